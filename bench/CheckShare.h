@@ -16,7 +16,7 @@
 namespace harbour::bench {
 
 // Rounds of the check's share, each a parse and a check.
-constexpr int kCheckShareRounds = 7;
+constexpr int kCheckShareRounds = 21;
 // The counter the share is given in.
 constexpr const char* kCheckShareCounter = "check_over_parse";
 

@@ -919,15 +919,26 @@ const ReadReply& readReply(const ListKind& list, int count)
     return made;
 }
 
-// The reply's text read into values, as the road reads it; the values are freed untimed.
-void parseReply(benchmark::State& state, const ListKind& list)
+// The list's reply at the benchmark's size, or null (the benchmark skipped) where the stage
+// did not start.
+const ReadReply* stagedReply(benchmark::State& state, const ListKind& list)
 {
     if (!Stage::get().error().empty()) {
         state.SkipWithError(Stage::get().error().c_str());
+        return nullptr;
+    }
+    return &readReply(list, static_cast<int>(state.range(0)));
+}
+
+// The reply's text read into values, as the road reads it; the values are freed untimed.
+void parseReply(benchmark::State& state, const ListKind& list)
+{
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    const ReadReply& made = readReply(list, count);
+    const ReadReply& made = *staged;
+    const int count = made.count;
     for (auto _ : state) {
         JsonCore::Value reply;
         reply.loadFromString(made.text);
@@ -966,12 +977,12 @@ double timeCheck(const ListKind& list, const ListRun& run, const ReadReply& made
 
 void checkReplyOf(benchmark::State& state, const ListKind& list)
 {
-    if (!Stage::get().error().empty()) {
-        state.SkipWithError(Stage::get().error().c_str());
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    const ReadReply& made = readReply(list, count);
+    const ReadReply& made = *staged;
+    const int count = made.count;
     const ListRun run = list.run();
     for (auto _ : state) {
         state.PauseTiming();
@@ -996,12 +1007,12 @@ void checkReplyOf(benchmark::State& state, const ListKind& list)
 // a check of it.
 void checkShareOf(benchmark::State& state, const ListKind& list)
 {
-    if (!Stage::get().error().empty()) {
-        state.SkipWithError(Stage::get().error().c_str());
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    const ReadReply& made = readReply(list, count);
+    const ReadReply& made = *staged;
+    const int count = made.count;
     const ListRun run = list.run();
     const auto parse = [&made] {
         JsonCore::Value reply;

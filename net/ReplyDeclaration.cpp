@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -125,11 +127,55 @@ bool isScalar(ReplyShape::Kind kind)
            kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
 }
 
+// Whether the first width bytes at a and at b are the same, and the last width of size.
+inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t width)
+{
+    std::uint32_t head = 0;
+    std::uint32_t other = 0;
+    std::uint32_t tail = 0;
+    std::uint32_t otherTail = 0;
+    std::memcpy(&head, a, width);
+    std::memcpy(&other, b, width);
+    std::memcpy(&tail, a + size - width, width);
+    std::memcpy(&otherTail, b + size - width, width);
+    return head == other && tail == otherTail;
+}
+
+// Whether size bytes at a and at b are the same, a word or two at a time: most keys the check
+// compares are the same key, and a loop of bytes or a call costs more than the key.
+inline bool sameBytes(const char* a, const char* b, std::size_t size)
+{
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&left, a + i, 8);
+            std::memcpy(&right, b + i, 8);
+            if (left != right) {
+                return false;
+            }
+        }
+        // The last eight, over what the loop compared.
+        std::memcpy(&left, a + size - 8, 8);
+        std::memcpy(&right, b + size - 8, 8);
+        return left == right;
+    }
+    if (size >= 4) {
+        return sameEnds(a, b, size, 4);
+    }
+    if (size >= 2) {
+        return sameEnds(a, b, size, 2);
+    }
+    return size == 0 || a[0] == b[0];
+}
+
 // Below 0 where a comes before b in the order of an object's keys, 0 where they are the same,
-// above 0 where it comes after. Keys are short, and most that are compared are the same: a loop
-// of bytes, inline, costs less than a call to compare them.
+// above 0 where it comes after.
 inline int keyOrder(const std::string& a, const std::string& b)
 {
+    if (a.size() == b.size() && sameBytes(a.data(), b.data(), a.size())) {
+        return 0;
+    }
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     const auto* left = reinterpret_cast<const unsigned char*>(a.data());
     const auto* right = reinterpret_cast<const unsigned char*>(b.data());
@@ -199,8 +245,13 @@ public:
         if (shape.kind == ReplyShape::Kind::Any || readsPlainly(shape, value)) {
             return;
         }
-        // A fallback the declaration names reads as itself.
-        if (isScalar(shape.kind) && shape.hasFallback && value == shape.fallback) {
+        // A sound object or list is read in one walk, without the bookkeeping a fault needs.
+        const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::List ||
+                               shape.kind == ReplyShape::Kind::Keyed;
+        if (container && standsAsDeclared(shape, value)) {
+            return;
+        }
+        if (readsAsItsFallback(shape, value)) {
             return;
         }
         std::string why;
@@ -433,14 +484,21 @@ private:
     // and a look-up (an award type's above all) costs more than its kept answer.
     bool tableHolds(const std::string& table, const std::string& id) const
     {
-        auto& answers = m_tableAnswers[table];
-        const auto known = answers.find(id);
-        if (known != answers.end()) {
+        TableAnswers* kept = nullptr;
+        for (TableAnswers& answers : m_tableAnswers) {
+            kept = answers.table == &table ? &answers : kept;
+        }
+        if (kept == nullptr) {
+            m_tableAnswers.push_back(TableAnswers{&table, {}});
+            kept = &m_tableAnswers.back();
+        }
+        const auto known = kept->answers.find(id);
+        if (known != kept->answers.end()) {
             return known->second;
         }
         const bool holds = m_declarations.tableHolds(table, id);
-        if (answers.size() < kKeptAnswers) {
-            answers.emplace(id, holds);
+        if (kept->answers.size() < kKeptAnswers) {
+            kept->answers.emplace(id, holds);
         }
         return holds;
     }
@@ -569,7 +627,7 @@ private:
     bool eachFieldMember(const ReplyShape& shape, JsonCore::Object& object, Found found)
     {
         auto member = object.getBegin();
-        for (const std::size_t i : fieldsInKeyOrder(shape)) {
+        for (const std::size_t i : walkOf(shape).order) {
             const std::string& key = shape.fields[i].key;
             int order = -1;
             while (member != object.getEnd() && (order = keyOrder(member->first, key)) < 0) {
@@ -582,26 +640,34 @@ private:
         return true;
     }
 
-    // The indices of the shape's fields in the order of their keys, worked out once per check.
-    const std::vector<std::size_t>& fieldsInKeyOrder(const ReplyShape& shape)
+    // How the check walks the objects of a shape: its fields in the order of their keys, and the
+    // field of each member of the last of its objects that stood as declared with no member it
+    // does not name (empty while none has).
+    struct FieldWalk {
+        std::vector<std::size_t> order;
+        std::vector<std::size_t> lastMembers;
+    };
+
+    // The shape's walk, its order worked out on first use in a check.
+    FieldWalk& walkOf(const ReplyShape& shape)
     {
         // The entries of a list are of one shape.
-        if (&shape == m_lastOrdered) {
-            return *m_lastOrder;
+        if (&shape == m_lastShape) {
+            return *m_lastWalk;
         }
-        auto& order = m_keyOrders[&shape];
-        if (order.size() != shape.fields.size()) {
-            order.resize(shape.fields.size());
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                order[i] = i;
+        FieldWalk& walk = m_walks[&shape];
+        if (walk.order.size() != shape.fields.size()) {
+            walk.order.resize(shape.fields.size());
+            for (std::size_t i = 0; i < walk.order.size(); ++i) {
+                walk.order[i] = i;
             }
-            std::stable_sort(order.begin(), order.end(), [&shape](std::size_t a, std::size_t b) {
+            std::stable_sort(walk.order.begin(), walk.order.end(), [&shape](std::size_t a, std::size_t b) {
                 return keyOrder(shape.fields[a].key, shape.fields[b].key) < 0;
             });
         }
-        m_lastOrdered = &shape;
-        m_lastOrder = &order;
-        return order;
+        m_lastShape = &shape;
+        m_lastWalk = &walk;
+        return walk;
     }
 
     // Whether a field that fails the reply reads; the reply fails where it does not.
@@ -693,14 +759,31 @@ private:
                 return false;
             case ReplyShape::Kind::Id:
             case ReplyShape::Kind::AwardType: {
-                // An id of a table: it must read and its table hold it.
+                if (readsPlainly(shape, value) || readsAsItsFallback(shape, value)) {
+                    return true;
+                }
+                // An id of a table: it must read and its table hold it. Most come as texts.
+                if (value.isString() && shape.kind == ReplyShape::Kind::Id) {
+                    return textReadsAsId(value.getString(), shape.idForm, shape.numberAsText) &&
+                           (shape.table.empty() || tableHolds(shape.table, value.getString()));
+                }
+                if (value.isString()) {
+                    return !value.getString().empty() && value.getString().size() <= kMaxIdLength &&
+                           tableHolds(awardTypesTable(), value.getString());
+                }
                 std::string why;
                 bool tableMiss = false;
-                return readsPlainly(shape, value) || readsAsScalar(shape, value, &why, &tableMiss);
+                return readsAsScalar(shape, value, &why, &tableMiss);
             }
             default:
-                return readsPlainly(shape, value);
+                return readsPlainly(shape, value) || readsAsItsFallback(shape, value);
         }
+    }
+
+    // Whether a scalar is the fallback its declaration names, which reads as itself.
+    static bool readsAsItsFallback(const ReplyShape& shape, const Value& value)
+    {
+        return isScalar(shape.kind) && shape.hasFallback && value == shape.fallback;
     }
 
     // Whether an object's members stand as declared: each one given reads so, none is null, and
@@ -708,15 +791,51 @@ private:
     bool membersStand(const ReplyShape& shape, Value& value)
     {
         auto& object = const_cast<JsonCore::Object&>(value.getObject());
-        return eachFieldMember(
-            shape, object, [this, &shape, &object](std::size_t i, JsonCore::Object::iterator member) {
+        FieldWalk& walk = walkOf(shape);
+        // The entries of a list mostly hold the members the one before held: matched by their
+        // places, a key each, the fields they leave out are those it left out, none required.
+        if (!walk.lastMembers.empty() && walk.lastMembers.size() == object.getSize()) {
+            std::size_t place = 0;
+            for (auto member = object.getBegin(); member != object.getEnd(); ++member, ++place) {
+                const ReplyField& field = shape.fields[walk.lastMembers[place]];
+                if (!(member->first.size() == field.key.size() &&
+                      sameBytes(member->first.data(), field.key.data(), field.key.size()))) {
+                    break;
+                }
+                if (!memberStands(field, member->second)) {
+                    return false;
+                }
+            }
+            if (place == object.getSize()) {
+                return true;
+            }
+        }
+        walk.lastMembers.clear();
+        auto last = object.getEnd();
+        const bool stands = eachFieldMember(
+            shape, object, [this, &shape, &object, &walk, &last](std::size_t i, JsonCore::Object::iterator member) {
                 const ReplyField& field = shape.fields[i];
                 if (member == object.getEnd()) {
                     return !field.required;
                 }
-                return !member->second.isNull() &&
-                       (readsPlainly(*field.shape, member->second) || standsAsDeclared(*field.shape, member->second));
+                // Two fields of one key would leave a member to one of them unread by place.
+                walk.lastMembers.push_back(member == last ? object.getSize() + 1 : i);
+                last = member;
+                return memberStands(field, member->second);
             });
+        const bool byPlace =
+            stands && walk.lastMembers.size() == object.getSize() &&
+            std::find(walk.lastMembers.begin(), walk.lastMembers.end(), object.getSize() + 1) == walk.lastMembers.end();
+        if (!byPlace) {
+            walk.lastMembers.clear();
+        }
+        return stands;
+    }
+
+    // Whether a member given stands as its field declares.
+    bool memberStands(const ReplyField& field, Value& member)
+    {
+        return !member.isNull() && (readsPlainly(*field.shape, member) || standsAsDeclared(*field.shape, member));
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
@@ -915,11 +1034,15 @@ private:
     bool m_refusal = false;
     // The members of the objects being checked, innermost last (checkMembers).
     std::vector<JsonCore::Object::iterator> m_members;
-    std::unordered_map<const ReplyShape*, std::vector<std::size_t>> m_keyOrders;
-    const ReplyShape* m_lastOrdered = nullptr;
-    const std::vector<std::size_t>* m_lastOrder = nullptr;
-    // The answers of the tables' look-ups, by table and id.
-    mutable std::map<std::string, std::unordered_map<std::string, bool>> m_tableAnswers;
+    std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
+    const ReplyShape* m_lastShape = nullptr;
+    FieldWalk* m_lastWalk = nullptr;
+    // The answers of a table's look-ups, by id. A reply's shapes name few tables.
+    struct TableAnswers {
+        const std::string* table;  // the name a shape holds
+        std::unordered_map<std::string, bool> answers;
+    };
+    mutable std::vector<TableAnswers> m_tableAnswers;
 };
 
 }  // namespace
