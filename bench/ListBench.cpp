@@ -957,16 +957,14 @@ std::string unsound(const ListKind& list, const ReadReply& made, unsigned change
            " " + list.what + ": it does not read as declared";
 }
 
-// The read reply checked against its request's declaration, as the road checks it before the
-// merge, over the record as the road's ask finds it; the copy it checks is made and freed
-// untimed. The seconds of the check, or below 0 where it changed the reply.
-double timeCheck(const ListKind& list, const ListRun& run, const ReadReply& made)
+// The reply just read checked against its request's declaration, as the road checks it before
+// the merge, over the record as the road's ask finds it. The seconds of the check, or below 0
+// where it changed the reply.
+double timeCheck(const ListKind& list, const ListRun& run, const ReadReply& made, JsonCore::Value& read)
 {
     run.reset(made.count);
-    JsonCore::Value data = made.data;
-    JsonCore::Value notice = made.notice;
     const double start = harbour::bench::checkShareSeconds();
-    const unsigned changed = checkReply(made.request, data, notice);
+    const unsigned changed = checkReply(made.request, read["data"], read["notice"]);
     const double seconds = harbour::bench::checkShareSeconds() - start;
     if (changed != 0) {
         harbour::bench::failRun(unsound(list, made, changed));
@@ -1004,7 +1002,7 @@ void checkReplyOf(benchmark::State& state, const ListKind& list)
 }
 
 // The check's share of the parse at the goal's size, each round a parse of the reply's text then
-// a check of it.
+// a check of what it read, as the road takes a reply.
 void checkShareOf(benchmark::State& state, const ListKind& list)
 {
     const ReadReply* staged = stagedReply(state, list);
@@ -1014,13 +1012,14 @@ void checkShareOf(benchmark::State& state, const ListKind& list)
     const ReadReply& made = *staged;
     const int count = made.count;
     const ListRun run = list.run();
-    const auto parse = [&made] {
-        JsonCore::Value reply;
+    JsonCore::Value read;
+    const auto parse = [&made, &read] {
+        read = JsonCore::Value();
         const double start = harbour::bench::checkShareSeconds();
-        reply.loadFromString(made.text);
+        read.loadFromString(made.text);
         return harbour::bench::checkShareSeconds() - start;
     };
-    const auto check = [&list, &run, &made] { return timeCheck(list, run, made); };
+    const auto check = [&list, &run, &made, &read] { return timeCheck(list, run, made, read); };
     harbour::bench::judgeCheckShare(state, "the reply of " + std::to_string(count) + " " + list.what, kMostCheckShare,
                                     parse, check);
 }
