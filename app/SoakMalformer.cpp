@@ -39,22 +39,7 @@ using SlotVisit = std::function<void(const Slot& slot)>;
 // Which entries of a list or of an object keyed by ids a walk goes into.
 enum class Entries { First, All };
 
-// The request's own shape of the member key where the request declares that section as an
-// object; null where the section every reply may carry reads it alone.
-const ReplyShape* ownMember(const ReplyShape* own, const std::string& key)
-{
-    if (own == nullptr || own->kind != ReplyShape::Kind::Object) {
-        return nullptr;
-    }
-    for (const ReplyField& field : own->fields) {
-        if (field.key == key) {
-            return field.shape.get();
-        }
-    }
-    return nullptr;
-}
-
-void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries, const ReplyShape* own,
+void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries,
                 const SlotVisit& visit);
 
 // Visits the slot (unless its shape takes anything), then what it holds; looked up again in
@@ -66,34 +51,24 @@ void visitSlot(const Slot& slot, Entries entries, const SlotVisit& visit)
     }
     if (slot.key.empty() || slot.owner->getType() != JsonCore::kObject ||
         slot.owner->getObject().find(slot.key) != slot.owner->getObject().getEnd()) {
-        eachSlotIn(*slot.shape, slot.value(), slot.path, entries, nullptr, visit);
+        eachSlotIn(*slot.shape, slot.value(), slot.path, entries, visit);
     }
 }
 
 // Visits every declared value present in the value (given and not null), an owner before what it
-// holds. own: for a section every reply may carry, the request's own shape at the same place: a
-// member it names is the request's to read, and only an object both name is gone into, for the
-// members the request's shape leaves to the common one (as the check reads them).
-void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries, const ReplyShape* own,
-                const SlotVisit& visit)
+// holds.
+void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, Entries entries, const SlotVisit& visit)
 {
     if (shape.kind == ReplyShape::Kind::Object && value.getType() == JsonCore::kObject) {
         const JsonCore::Object& members = value.getObject();
         for (const ReplyField& field : shape.fields) {
-            const ReplyShape* ownShape = ownMember(own, field.key);
-            const bool bothObjects = ownShape != nullptr && ownShape->kind == ReplyShape::Kind::Object &&
-                                     field.shape->kind == ReplyShape::Kind::Object;
             const auto member = members.find(field.key);
-            if ((ownShape != nullptr && !bothObjects) || member == members.getEnd() || member->second.isNull()) {
+            if (member == members.getEnd() || member->second.isNull()) {
                 continue;
             }
-            const std::string at = path + " \"" + field.key + "\"";
-            if (bothObjects) {
-                eachSlotIn(*field.shape, const_cast<Value&>(member->second), at, entries, ownShape, visit);
-            } else {
-                visitSlot({&value, field.key, 0, field.shape.get(), field.required, field.isEntryId, at}, entries,
-                          visit);
-            }
+            visitSlot({&value, field.key, 0, field.shape.get(), field.required, field.isEntryId,
+                       path + " \"" + field.key + "\""},
+                      entries, visit);
         }
     } else if (shape.kind == ReplyShape::Kind::List && value.getType() == JsonCore::kArray) {
         const unsigned size = value.getArray().getSize();
@@ -115,7 +90,7 @@ void eachSlotIn(const ReplyShape& shape, Value& value, const std::string& path, 
 }
 
 // Every declared value of the reply to the request: its own declaration's, then, where asked,
-// those of the sections every reply may carry that its own does not read.
+// those of the sections every reply may carry that its own leaves to them, as the check reads them.
 void eachReplySlot(const std::string& requestName, Value& data, Value& notice, Entries entries, bool common,
                    const SlotVisit& visit)
 {
@@ -124,32 +99,21 @@ void eachReplySlot(const std::string& requestName, Value& data, Value& notice, E
     if (declared == nullptr) {
         return;
     }
-    const ReplyShape* ownData = declared->data.get();
-    const ReplyShape* ownNotice = declared->notice.get();
-    if (ownData != nullptr) {
-        eachSlotIn(*ownData, data, "data", entries, nullptr, visit);
+    if (declared->data != nullptr) {
+        eachSlotIn(*declared->data, data, "data", entries, visit);
     }
-    if (ownNotice != nullptr) {
-        eachSlotIn(*ownNotice, notice, "notice", entries, nullptr, visit);
+    if (declared->notice != nullptr) {
+        eachSlotIn(*declared->notice, notice, "notice", entries, visit);
     }
-    if (common && declarations.commonData() != nullptr) {
-        eachSlotIn(*declarations.commonData(), data, "data", entries, ownData, visit);
+    if (!common) {
+        return;
     }
-    if (common && declarations.commonNotice() != nullptr) {
-        eachSlotIn(*declarations.commonNotice(), notice, "notice", entries, ownNotice, visit);
+    if (const ReplyShapePtr commonData = declarations.commonDataLeftTo(*declared)) {
+        eachSlotIn(*commonData, data, "data", entries, visit);
     }
-}
-
-// Whether the reply refuses the call: a refusal carries its "error" alone, so a member it
-// leaves out is not missed, and leaving one out would go unnamed.
-bool isRefusal(const Value& data)
-{
-    if (data.getType() != JsonCore::kObject) {
-        return false;
+    if (const ReplyShapePtr commonNotice = declarations.commonNoticeLeftTo(*declared)) {
+        eachSlotIn(*commonNotice, notice, "notice", entries, visit);
     }
-    const auto error = data.getObject().find("error");
-    return error != data.getObject().getEnd() && !error->second.isNull() &&
-           !(error->second.isInteger() && error->second.getInt() == 0);
 }
 
 // The slot's hostile forms as the reply can show them.

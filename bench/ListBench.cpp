@@ -1,8 +1,8 @@
 // Long lists from a reply: the time from asking for a reply of 1,000, 10,000 or 100,000 entries
 // to the screen answering with it (its first frame drawn), for the start-up notices (the city
 // opening the board from "operator.board"), the friends ("rfriend.get_list" and the sea-monster
-// list after it), the ladder's opponents ("rmatch.init"), the storehouse's items (a reply's
-// notice merged into the record, the open storehouse rebuilt), the game masters' answers
+// list after it), the ladder's opponents ("rmatch.init"), the storehouse's items (an opened
+// box's notice from "ritem.open_box" merged into the record, the open storehouse rebuilt), the game masters' answers
 // ("feedback.get_list" on the list tab), the messages ("rmsg.get_list" merged, the message
 // screen opened), the arena's ranking ("rarena.rank_list", the ranking opened), the dock's raid
 // targets ("rdock.get_targets" merged, the open search screen refreshed) and an opened box's
@@ -19,7 +19,9 @@
 // how far the answer took the process's resident size ("peak MB", the high-water mark over the resident size before the
 // ask) and how far it stayed there once answered ("resident MB"); the most of the runs is printed per list at the end,
 // and at 10,000 entries it is held to 100 MB. Memory freed by an earlier run and not handed back counts as resident
-// already.
+// already. Each reply is checked on its road against its request's declaration; the check of each list's reply is
+// also timed alone beside the reply's parse, at every size ("<list> check over parse at 10k"), and at 10,000 entries
+// held to half the parse.
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 #include <time.h>
@@ -38,6 +40,7 @@
 
 #include "base/TDTime.h"
 #include "bench/BenchRatios.h"
+#include "bench/CheckShare.h"
 #include "bench/FixedAllocator.h"
 #include "data/ItemTables.h"
 #include "engine/core/TDDirector.h"
@@ -54,6 +57,7 @@
 #include "net/GameService.h"
 #include "net/GameServiceRequest.h"
 #include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
 #include "net/TDHttpClient.h"
 #include "screens/activities/ActivityNoticeLayer.h"
 #include "screens/chapters/ShowPackGoodsLayer.h"
@@ -279,10 +283,16 @@ private:
     bool m_unanswered = false;
 };
 
-// The reply of the request from now on: its data's member `key` a list of count entries, entry i
-// made by makeEntry(i).
+// A reply as the stand-in serves it, and the request it answers.
+struct ListReply {
+    std::string request;
+    JsonCore::Value reply;
+};
+
+// The request's reply whose data's member `key` is a list of count entries, entry i made by
+// makeEntry(i).
 template <typename MakeEntry>
-void replyWithList(Stage& stage, const std::string& request, const char* key, int count, MakeEntry makeEntry)
+ListReply listReply(const std::string& request, const char* key, int count, MakeEntry makeEntry)
 {
     JsonCore::Array list;
     for (int i = 0; i < count; ++i) {
@@ -290,7 +300,7 @@ void replyWithList(Stage& stage, const std::string& request, const char* key, in
     }
     JsonCore::Value data;
     data[key] = JsonCore::Value(list);
-    stage.reply(request, answer(data));
+    return {request, answer(data)};
 }
 
 PlayerRecord& record()
@@ -405,11 +415,13 @@ private:
     std::set<std::string> m_failed;
 };
 
-// One list's benchmark at the state's size: prepare (once) writes the replies; before each round
-// open sets the screen up, untimed; ask (timed) goes from the request to the screen's first frame
-// with the reply and returns the screen; check tells what the screen failed to show, if anything.
+// One list's benchmark at the state's size: reply makes the reply the stand-in serves; before
+// each round reset sets the record as the ask finds it and open sets the screen up, untimed; ask
+// (timed) goes from the request to the screen's first frame with the reply and returns the
+// screen; check tells what the screen failed to show, if anything.
 struct ListRun {
-    std::function<void(int count)> prepare;
+    std::function<ListReply(int count)> reply;
+    std::function<void(int count)> reset = [](int) {};
     std::function<tide::TDNode*(int count)> open = [](int) { return nullptr; };
     std::function<tide::TDNode*(tide::TDNode* opened)> ask;
     std::function<std::string(tide::TDNode* screen, int count)> check;
@@ -424,9 +436,11 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         state.SkipWithError(stage.error().c_str());
         return;
     }
-    list.prepare(count);
+    const ListReply made = list.reply(count);
+    stage.reply(made.request, made.reply);
     for (auto _ : state) {
         state.PauseTiming();
+        list.reset(count);
         tide::TDNode* opened = list.open(count);
         resetPeak();
         const Resident before = resident();
@@ -470,11 +484,11 @@ bool showsItems(tide::TDNode* container)
     return container != nullptr && container->getChildrenCount() > 0;
 }
 
-void BM_NoticesReply(benchmark::State& state)
+ListRun noticesRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         JsonCore::Array notices;
         for (int i = 0; i < count; ++i) {
             JsonCore::Value notice;
@@ -485,7 +499,7 @@ void BM_NoticesReply(benchmark::State& state)
         }
         JsonCore::Value data;
         data["board_info"]["base"]["base"] = JsonCore::Value(notices);
-        stage.reply("operator.board", answer(data));
+        return ListReply{"operator.board", answer(data)};
     };
     run.ask = [&stage](tide::TDNode* /*opened*/) {
         tide::TDNode* board = nullptr;
@@ -506,15 +520,15 @@ void BM_NoticesReply(benchmark::State& state)
         return board == nullptr ? std::string("the board did not open")
                                 : expectCount("notices", board->notices().getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_FriendsReply(benchmark::State& state)
+ListRun friendsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rfriend.get_list", "friend_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rfriend.get_list", "friend_list", count, [](int i) {
             JsonCore::Value entry;
             entry["uid"] = "u" + std::to_string(i);
             entry["name"] = "Friend " + std::to_string(i);
@@ -543,15 +557,15 @@ void BM_FriendsReply(benchmark::State& state)
         }
         return expectCount("friends", record().friends.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_LadderReply(benchmark::State& state)
+ListRun ladderRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rmatch.init", "opp_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rmatch.init", "opp_list", count, [](int i) {
             JsonCore::Value opponent;
             opponent["uid"] = std::to_string(30000 + i);
             opponent["name"] = "Captain " + std::to_string(i);
@@ -585,52 +599,7 @@ void BM_LadderReply(benchmark::State& state)
         return expectCount("heads", hall->opponentList()->getContainer()->getChildrenCount(),
                            std::min<std::size_t>(static_cast<std::size_t>(count), ladder_rules::kMostHeads));
     };
-    measure(state, run, __func__);
-}
-
-void BM_StorehouseReply(benchmark::State& state)
-{
-    Stage& stage = Stage::get();
-    ListRun run;
-    run.prepare = [&stage](int count) {
-        std::vector<std::string> keys;
-        for (auto it = ItemTable.getBegin(); it != ItemTable.getEnd() && keys.size() < 20; ++it) {
-            keys.push_back(it->first);
-        }
-        JsonCore::Value notice;
-        for (int i = 0; i < count; ++i) {
-            const int id = 500000 + i;
-            JsonCore::Value item;
-            item["id"] = id;
-            item["key"] = keys.empty() ? std::string("missing") : keys[static_cast<std::size_t>(i) % keys.size()];
-            item["num"] = 1 + i % 9;
-            notice["items"][std::to_string(id)] = item;
-        }
-        stage.reply("ritem.bench_gain", answer(JsonCore::Value(JsonCore::Object()), notice));
-    };
-    // The storehouse stands over an empty bag as large as the reply; the items' reply, merged
-    // into the record, rebuilds it.
-    run.open = [&stage](int count) -> tide::TDNode* {
-        record().items.clear();
-        record().maxItemCount = count;
-        StorehouseLayer* storehouse = openScreen<StorehouseLayer>(stage.scene());
-        stage.frame();
-        return storehouse;
-    };
-    run.ask = [&stage](tide::TDNode* opened) {
-        stage.ask("ritem.bench_gain", [](const JsonCore::Value& /*data*/) {});
-        stage.showReply();
-        return opened;
-    };
-    run.check = [](tide::TDNode* screen, int count) {
-        auto* storehouse = dynamic_cast<StorehouseLayer*>(screen);
-        if (storehouse == nullptr || storehouse->itemList() == nullptr ||
-            !showsItems(storehouse->itemList()->getContainer())) {
-            return std::string("the storehouse did not show its grid");
-        }
-        return expectCount("items", record().items.getSize(), static_cast<std::size_t>(count));
-    };
-    measure(state, run, __func__);
+    return run;
 }
 
 // The item keys of the demo's item table, the first twenty.
@@ -646,18 +615,63 @@ std::vector<std::string> someItemKeys()
     return keys;
 }
 
+ListRun storehouseRun()
+{
+    Stage& stage = Stage::get();
+    ListRun run;
+    // The items a box the storehouse opened brings, in its reply's notice.
+    run.reply = [](int count) {
+        const std::vector<std::string> keys = someItemKeys();
+        JsonCore::Value notice;
+        for (int i = 0; i < count; ++i) {
+            const int id = 500000 + i;
+            JsonCore::Value item;
+            item["id"] = id;
+            item["key"] = keys[static_cast<std::size_t>(i) % keys.size()];
+            item["num"] = 1 + i % 9;
+            notice["items"][std::to_string(id)] = item;
+        }
+        return ListReply{"ritem.open_box", answer(JsonCore::Value(JsonCore::Object()), notice)};
+    };
+    // The storehouse stands over an empty bag as large as the reply; the items' reply, merged
+    // into the record, rebuilds it.
+    run.reset = [](int count) {
+        record().items.clear();
+        record().maxItemCount = count;
+    };
+    run.open = [&stage](int /*count*/) -> tide::TDNode* {
+        StorehouseLayer* storehouse = openScreen<StorehouseLayer>(stage.scene());
+        stage.frame();
+        return storehouse;
+    };
+    run.ask = [&stage](tide::TDNode* opened) {
+        stage.ask("ritem.open_box", [](const JsonCore::Value& /*data*/) {});
+        stage.showReply();
+        return opened;
+    };
+    run.check = [](tide::TDNode* screen, int count) {
+        auto* storehouse = dynamic_cast<StorehouseLayer*>(screen);
+        if (storehouse == nullptr || storehouse->itemList() == nullptr ||
+            !showsItems(storehouse->itemList()->getContainer())) {
+            return std::string("the storehouse did not show its grid");
+        }
+        return expectCount("items", record().items.getSize(), static_cast<std::size_t>(count));
+    };
+    return run;
+}
+
 // The number of rows an on-demand list stands for, or 0 without one.
 int onDemandCount(OnDemandList* rows)
 {
     return rows != nullptr ? rows->count() : 0;
 }
 
-void BM_QuestionsReply(benchmark::State& state)
+ListRun questionsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "feedback.get_list", "list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("feedback.get_list", "list", count, [](int i) {
             JsonCore::Value entry;
             entry["content"] = "Why does the tide turn twice on day " + std::to_string(i) + "?";
             entry["reply"] = i % 3 == 0 ? std::string() : "The moon keeps two bulges of the sea, captain.";
@@ -685,28 +699,25 @@ void BM_QuestionsReply(benchmark::State& state)
         return expectCount("rows", static_cast<std::size_t>(onDemandCount(feedback->shownRows())),
                            2 * static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_MessagesReply(benchmark::State& state)
+ListRun messagesRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rmsg.get_list", "rmsg_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rmsg.get_list", "rmsg_list", count, [](int i) {
             JsonCore::Value message;
             message["type_id"] = 101;
-            message["msg_time"] = 99000 - i;
+            message["msg_time"] = 200000 - i;
             message["status"] = i < 5 ? "0" : "1";
             message["data"]["name"] = "Captain " + std::to_string(i);
-            message["data"]["time"] = 99000 - i;
+            message["data"]["time"] = 200000 - i;
             return message;
         });
     };
-    run.open = [](int /*count*/) -> tide::TDNode* {
-        record().messages = JsonCore::Array();
-        return nullptr;
-    };
+    run.reset = [](int /*count*/) { record().messages = JsonCore::Array(); };
     // The list merged into the record, then the messages opened as the function menu opens them.
     run.ask = [&stage](tide::TDNode* /*opened*/) {
         tide::TDNode* messages = nullptr;
@@ -728,15 +739,15 @@ void BM_MessagesReply(benchmark::State& state)
                                              std::min<std::size_t>(static_cast<std::size_t>(count),
                                                                    static_cast<std::size_t>(MessageLayer::kMaxShown)));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_ArenaRankingReply(benchmark::State& state)
+ListRun arenaRankingRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
-        replyWithList(stage, "rarena.rank_list", "rank_list", count, [](int i) {
+    run.reply = [](int count) {
+        return listReply("rarena.rank_list", "rank_list", count, [](int i) {
             JsonCore::Value ranked;
             ranked["name"] = "Captain " + std::to_string(i);
             ranked["score"] = 100000 - i;
@@ -764,14 +775,14 @@ void BM_ArenaRankingReply(benchmark::State& state)
         }
         return expectCount("ranked", ranking->rankList()->getEntries().getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_DockTargetsReply(benchmark::State& state)
+ListRun dockTargetsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         JsonCore::Value targets;
         for (int i = 1; i <= count; ++i) {
             JsonCore::Value target;
@@ -782,12 +793,12 @@ void BM_DockTargetsReply(benchmark::State& state)
         JsonCore::Value notice;
         notice["building"]["dock"]["raid_targets"] = targets;
         notice["building"]["dock"]["retrieve_times"] = 2;
-        stage.reply("rdock.get_targets", answer(JsonCore::Value(JsonCore::Object()), notice));
+        return ListReply{"rdock.get_targets", answer(JsonCore::Value(JsonCore::Object()), notice)};
     };
     // The search screen stands over no target; the search's reply, merged into the dock,
     // refreshes its slots as the screen's own reply does.
+    run.reset = [](int /*count*/) { record().dock["raid_targets"] = JsonCore::Value(JsonCore::Object()); };
     run.open = [&stage](int /*count*/) -> tide::TDNode* {
-        record().dock["raid_targets"] = JsonCore::Value(JsonCore::Object());
         DockChooseTargetLayer* search = openScreen<DockChooseTargetLayer>(stage.scene());
         stage.frame();
         return search;
@@ -809,16 +820,16 @@ void BM_DockTargetsReply(benchmark::State& state)
         return expectCount("targets", RecordView(record().dock)["raid_targets"].size(),
                            static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void BM_BoxAwardsReply(benchmark::State& state)
+ListRun boxAwardsRun()
 {
     Stage& stage = Stage::get();
     ListRun run;
-    run.prepare = [&stage](int count) {
+    run.reply = [](int count) {
         const std::vector<std::string> keys = someItemKeys();
-        replyWithList(stage, "ritem.open_box", "award_list", count, [&keys](int i) {
+        return listReply("ritem.open_box", "award_list", count, [&keys](int i) {
             JsonCore::Value award;
             if (i % 2 == 0) {
                 award["type"] = "item";
@@ -849,49 +860,223 @@ void BM_BoxAwardsReply(benchmark::State& state)
         }
         return expectCount("awards", record().lastAwards.getSize(), static_cast<std::size_t>(count));
     };
-    measure(state, run, __func__);
+    return run;
 }
 
-void atEverySize(benchmark::internal::Benchmark* benchmark)
+// The lists: each one's road from the request to the screen ("BM_<name>Reply"), the check of its
+// reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse"), and the check's share
+// at the goal's size ("BM_<name>CheckShare").
+struct ListKind {
+    const char* name;
+    const char* what;  // as its lines name it
+    ListRun (*run)();
+};
+
+const ListKind kLists[] = {
+    {"Notices", "start-up notices", noticesRun},        {"Friends", "friends", friendsRun},
+    {"Ladder", "ladder opponents", ladderRun},          {"Storehouse", "storehouse items", storehouseRun},
+    {"Questions", "questions", questionsRun},           {"Messages", "messages", messagesRun},
+    {"ArenaRanking", "arena ranking", arenaRankingRun}, {"DockTargets", "dock raid targets", dockTargetsRun},
+    {"BoxAwards", "box awards", boxAwardsRun},
+};
+
+// Most the check of a list's reply of kCheckGoalSize entries may take, as a share of the reply's
+// parse; the rates of the check at every size show whether it stays flat per entry.
+constexpr double kMostCheckShare = 0.5;
+constexpr int kCheckGoalSize = 10000;
+
+std::string benchmarkName(const ListKind& list, const char* part)
 {
-    for (int count : kSizes) {
-        benchmark->Arg(count);
-    }
-    benchmark->Unit(benchmark::kMillisecond)->Iterations(1);
+    return std::string("BM_") + list.name + part;
 }
 
-BENCHMARK(BM_NoticesReply)->Apply(atEverySize);
-BENCHMARK(BM_FriendsReply)->Apply(atEverySize);
-BENCHMARK(BM_LadderReply)->Apply(atEverySize);
-BENCHMARK(BM_StorehouseReply)->Apply(atEverySize);
-BENCHMARK(BM_QuestionsReply)->Apply(atEverySize);
-BENCHMARK(BM_MessagesReply)->Apply(atEverySize);
-BENCHMARK(BM_ArenaRankingReply)->Apply(atEverySize);
-BENCHMARK(BM_DockTargetsReply)->Apply(atEverySize);
-BENCHMARK(BM_BoxAwardsReply)->Apply(atEverySize);
+// A list's reply as text and as the values it reads as, the last one made: its parse and its
+// check run one after the other, and a reply of 100,000 entries is large.
+struct ReadReply {
+    const ListKind* list = nullptr;
+    int count = 0;
+    std::string request;
+    std::string text;
+    JsonCore::Value data;
+    JsonCore::Value notice;
+};
 
-const bool listRatesDeclared = [] {
-    const struct {
-        const char* what;
-        const char* benchmark;
-        const char* grows;
-    } lists[] = {{"start-up notices", "BM_NoticesReply", ""},
-                 {"friends", "BM_FriendsReply", ""},
-                 {"ladder opponents", "BM_LadderReply", ""},
-                 {"storehouse items", "BM_StorehouseReply", ""},
-                 {"questions", "BM_QuestionsReply", ""},
-                 {"messages", "BM_MessagesReply", ""},
-                 {"arena ranking", "BM_ArenaRankingReply", ""},
-                 {"dock raid targets", "BM_DockTargetsReply", ""},
-                 {"box awards", "BM_BoxAwardsReply", ""}};
-    for (const auto& list : lists) {
+const ReadReply& readReply(const ListKind& list, int count)
+{
+    static ReadReply made;
+    if (made.list != &list || made.count != count) {
+        made = ReadReply();
+        const ListReply reply = list.run().reply(count);
+        made.list = &list;
+        made.count = count;
+        made.request = reply.request;
+        made.text = textOf(reply.reply);
+        JsonCore::Value read;
+        read.loadFromString(made.text);
+        made.data = read["data"];
+        made.notice = read["notice"];
+    }
+    return made;
+}
+
+// The list's reply at the benchmark's size, or null (the benchmark skipped) where the stage
+// did not start.
+const ReadReply* stagedReply(benchmark::State& state, const ListKind& list)
+{
+    if (!Stage::get().error().empty()) {
+        state.SkipWithError(Stage::get().error().c_str());
+        return nullptr;
+    }
+    return &readReply(list, static_cast<int>(state.range(0)));
+}
+
+// The reply's text read into values, as the road reads it; the values are freed untimed.
+void parseReply(benchmark::State& state, const ListKind& list)
+{
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
+        return;
+    }
+    const ReadReply& made = *staged;
+    const int count = made.count;
+    for (auto _ : state) {
+        JsonCore::Value reply;
+        reply.loadFromString(made.text);
+        state.PauseTiming();
+        reply = JsonCore::Value();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = count;
+}
+
+// What a check that changed the list's reply tells: it does not read as declared, and the
+// figure would be of another road than a sound reply's.
+std::string unsound(const ListKind& list, const ReadReply& made, unsigned changed)
+{
+    return "the check changed " + std::to_string(changed) + " fields of the reply of " + std::to_string(made.count) +
+           " " + list.what + ": it does not read as declared";
+}
+
+// The reply just read checked against its request's declaration, as the road checks it before
+// the merge, over the record as the road's ask finds it. The seconds of the check, or below 0
+// where it changed the reply.
+double timeCheck(const ListKind& list, const ListRun& run, const ReadReply& made, JsonCore::Value& read)
+{
+    run.reset(made.count);
+    const double start = harbour::bench::checkShareSeconds();
+    const unsigned changed = checkReply(made.request, read["data"], read["notice"]);
+    const double seconds = harbour::bench::checkShareSeconds() - start;
+    if (changed != 0) {
+        harbour::bench::failRun(unsound(list, made, changed));
+        return -1;
+    }
+    return seconds;
+}
+
+void checkReplyOf(benchmark::State& state, const ListKind& list)
+{
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
+        return;
+    }
+    const ReadReply& made = *staged;
+    const int count = made.count;
+    const ListRun run = list.run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.reset(count);
+        JsonCore::Value data = made.data;
+        JsonCore::Value notice = made.notice;
+        state.ResumeTiming();
+        const unsigned changed = checkReply(made.request, data, notice);
+        state.PauseTiming();
+        data = JsonCore::Value();
+        notice = JsonCore::Value();
+        state.ResumeTiming();
+        if (changed != 0) {
+            state.SkipWithError(unsound(list, made, changed).c_str());
+            return;
+        }
+    }
+    state.counters["entries"] = count;
+}
+
+// The check's share of the parse at the goal's size, each round a parse of the reply's text then
+// a check of what it read, as the road takes a reply.
+void checkShareOf(benchmark::State& state, const ListKind& list)
+{
+    const ReadReply* staged = stagedReply(state, list);
+    if (staged == nullptr) {
+        return;
+    }
+    const ReadReply& made = *staged;
+    const int count = made.count;
+    const ListRun run = list.run();
+    JsonCore::Value read;
+    const auto parse = [&made, &read] {
+        read = JsonCore::Value();
+        const double start = harbour::bench::checkShareSeconds();
+        read.loadFromString(made.text);
+        return harbour::bench::checkShareSeconds() - start;
+    };
+    const auto check = [&list, &run, &made, &read] { return timeCheck(list, run, made, read); };
+    harbour::bench::judgeCheckShare(state, "the reply of " + std::to_string(count) + " " + list.what, kMostCheckShare,
+                                    parse, check);
+}
+
+// How long each parse and check runs for a figure: many runs of a reply of 1,000 entries, a few
+// of one of 100,000.
+constexpr double kPairSeconds = 0.2;
+
+const bool listsDeclared = [] {
+    for (const ListKind& list : kLists) {
+        const std::string road = benchmarkName(list, "Reply");
+        auto* registered = benchmark::RegisterBenchmark(
+            road.c_str(), [&list, road](benchmark::State& state) { measure(state, list.run(), road); });
+        for (int count : kSizes) {
+            registered->Arg(count);
+        }
+        registered->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+    // A size's parse, then its check: the reply they share is made once.
+    for (const ListKind& list : kLists) {
+        for (int count : kSizes) {
+            benchmark::RegisterBenchmark(benchmarkName(list, "Parse").c_str(),
+                                         [&list](benchmark::State& state) { parseReply(state, list); })
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kPairSeconds);
+            benchmark::RegisterBenchmark(benchmarkName(list, "Check").c_str(),
+                                         [&list](benchmark::State& state) { checkReplyOf(state, list); })
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(kPairSeconds);
+        }
+        benchmark::RegisterBenchmark(benchmarkName(list, "CheckShare").c_str(),
+                                     [&list](benchmark::State& state) { checkShareOf(state, list); })
+            ->Arg(kCheckGoalSize)
+            ->Iterations(1);
+    }
+    for (const ListKind& list : kLists) {
+        const std::string road = benchmarkName(list, "Reply");
         for (int count : kSizes) {
             const std::string size = std::to_string(count);
-            harbour::bench::addRate(std::string("reply of ") + size + " " + list.what + " to the screen answering",
-                                    std::string(list.benchmark) + "/" + size, count / 1000.0, "1,000 entries",
-                                    kBudgetPerThousand);
+            harbour::bench::addRate("reply of " + size + " " + list.what + " to the screen answering",
+                                    road + "/" + size, count / 1000.0, "1,000 entries", kBudgetPerThousand);
         }
-        ListFigures::get().declare(list.what, list.benchmark, list.grows);
+        ListFigures::get().declare(list.what, road, "");
+    }
+    for (const ListKind& list : kLists) {
+        for (int count : kSizes) {
+            const std::string size = "/" + std::to_string(count);
+            harbour::bench::addRatio(harbour::bench::formatted("%s check over parse at %dk", list.what, count / 1000),
+                                     benchmarkName(list, "Check") + size, benchmarkName(list, "Parse") + size);
+            harbour::bench::addRate(harbour::bench::formatted("check of %d %s", count, list.what),
+                                    benchmarkName(list, "Check") + size, count / 1000.0, "1,000 entries");
+        }
+        harbour::bench::addCheckShareGoal(harbour::bench::formatted("the reply of %d %s", kCheckGoalSize, list.what),
+                                          benchmarkName(list, "CheckShare") + "/" + std::to_string(kCheckGoalSize),
+                                          kMostCheckShare);
     }
     return true;
 }();

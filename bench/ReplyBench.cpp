@@ -1,9 +1,10 @@
 // What the client spends on a large player load, per megabyte of reply text, at 1 to 8 MB: the
-// envelope deciphered, its compressed body inflated, the text read into values, and the
-// values merged into the player record (the reply kept for its callback, the merge every
-// reply gets, then the player step's load of every section). Each stage is timed alone and
-// the whole road from the wire's bytes together; the whole is held to 100 ms per megabyte,
-// and the rates at each size show whether it grows linearly.
+// envelope deciphered, its compressed body inflated, the text read into values, the values
+// checked against the request's declaration, and the reply dispatched as the road dispatches
+// it (the check, the merge every reply gets, then the player step's load of every section).
+// Each stage is timed alone and the whole road from the wire's bytes together; the whole is
+// held to 100 ms per megabyte, the rates at each size show whether it grows linearly, and the
+// check is set beside the parse it follows, held to half of it.
 //
 // Those figures are of a warm process: the best of runs, each after many before it. A client
 // meets its player load once per start, in a process whose memory is all fresh, so the whole
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchRatios.h"
+#include "bench/CheckShare.h"
 #include "bench/ChildProcess.h"
 #include "config/Deployment.h"
 #include "data/JobTables.h"
@@ -38,16 +40,23 @@
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "json/JsonValue.h"
 #include "net/AesCipher.h"
+#include "net/GameServiceHooks.h"
 #include "net/GameServiceRequest.h"
 #include "net/MessageEnvelope.h"
+#include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
+#include "state/replies/DeclaredReplies.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 constexpr int kReplySizesMB[] = {1, 2, 4, 8};
 constexpr double kBudgetSecondsPerMB = 0.1;
+// Most the check of the player load may take, as a share of the load's parse.
+constexpr double kMostCheckShare = 0.5;
+constexpr const char* kPlayerLoad = "rplayer.init";
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kHeaderSize = 32;
 
@@ -60,6 +69,7 @@ std::string fixturePath(const char* name)
 JsonCore::Value makeCard(int i)
 {
     JsonCore::Value card;
+    card["id"] = 100000 + i;
     card["key"] = "card_" + std::to_string(1001 + i % 173);
     card["type"] = 1 + i % 3;
     card["ind"] = i;
@@ -74,27 +84,28 @@ JsonCore::Value makeCard(int i)
     card["exp"] = i * 37 % 100000;
     card["hp"] = 1200 + i % 977;
     card["max_hp"] = 1400 + i % 977;
-    card["tp"] = i % 5;
+    card["tp"] = "tp_" + std::to_string(i % 5);
     card["might"] = 60 + i % 40;
     card["leadership"] = 50 + i % 45;
     card["wisdom"] = 40 + i % 55;
     card["attack"] = 300 + i % 311;
     card["defence"] = 150 + i % 97;
-    card["speed"] = 1.0 + (i % 50) / 40.0;
-    for (unsigned e = 0; e < 3; ++e) {
-        card["equiped_items"][e] = 200000 + i * 3 + static_cast<int>(e);
+    card["speed"] = 40 + i % 50;
+    for (int e = 0; e < 3; ++e) {
+        card["equiped_items"][std::to_string(e + 1)] = 200000 + i * 3 + e;
     }
-    card["unlock_loves"][0u] = "love_" + std::to_string(i % 60);
+    card["unlock_loves"]["love_" + std::to_string(i % 60)] = 1;
     card["score"] = 500 + i % 4000;
     card["firepower"] = 900 + i % 5000;
     card["weight"] = i % 30;
-    card["learn_skills"]["skill_" + std::to_string(5000 + i % 400)] = 1 + i % 9;
+    card["learn_skills"][0u] = "skill_" + std::to_string(5000 + i % 400);
     return card;
 }
 
 JsonCore::Value makeItem(int i)
 {
     JsonCore::Value item;
+    item["id"] = 200000 + i;
     item["key"] = "item_equip_" + std::to_string(i % 240);
     item["num"] = 1 + i % 99;
     item["sale_copper"] = 50 + i % 500;
@@ -104,8 +115,8 @@ JsonCore::Value makeItem(int i)
     item["is_fit"] = i % 3 == 0 ? 1 : 0;
     item["rcard_id"] = i % 3 == 0 ? 100000 + i : 0;
     item["level"] = 1 + i % 20;
-    item["effect"] = "attack+" + std::to_string(i % 50);
-    item["next_effect"] = "attack+" + std::to_string(i % 50 + 5);
+    item["effect"] = i % 50;
+    item["next_effect"] = i % 50 + 5;
     return item;
 }
 
@@ -124,6 +135,23 @@ std::string makeReplyText(int megabytes)
     researches["1"] = "r1_2";
     researches["2"] = "r2_1";
     data["base"]["lab_research_list"] = researches;
+    // The stored reply's troops, opening bag, friendship slots and cards' and items' own ids in
+    // the form the player load declares them: as stored they do not read, and the check's figure
+    // would be of a reply it changes rather than of a sound one.
+    data["base"]["troop"] = JsonCore::Value(JsonCore::Object());
+    data["base"]["troop"]["troop_infantry"] = 3;
+    data["base"]["troop"]["troop_archer"] = 1;
+    data["act"]["login_bag"] = JsonCore::Value(JsonCore::Object());
+    data["act"]["login_bag"]["1"]["status"] = 1;
+    data["module"]["friendship"] = JsonCore::Value(JsonCore::Object());
+    data["module"]["friendship"]["1"]["is_unlock"] = 1;
+    data["module"]["friendship"]["1"]["card_id"] = 0;
+    for (const char* section : {"cards", "items"}) {
+        auto& entries = const_cast<JsonCore::Object&>(data[section].getObject());
+        for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+            it->second["id"] = std::stoi(it->first);
+        }
+    }
     const std::size_t target = static_cast<std::size_t>(megabytes) << 20;
     std::string text;
     for (int i = 0, batch = 50;;) {
@@ -239,16 +267,52 @@ void loadResearchTable()
     (void)loaded;
 }
 
-// What follows the read: the reply's members moved into the response kept for its callback,
-// the merge every reply gets, then the player step's load of every section.
-void mergeIntoRecord(JsonCore::Value&& reply, PlayerRecord& record)
+// The record the road merges a reply into, and the player step's callback that loads the
+// player load into it, as the live record and the player step do.
+class RecordRoad : public ReplyMergeTarget, public tide::TDObject {
+public:
+    explicit RecordRoad(PlayerRecord& record) : m_record(record) {}
+    void mergeReply(const JsonCore::Value& data, const JsonCore::Value& notice) override
+    {
+        applyReplyChanges(m_record, data, notice);
+    }
+    void onPlayerInit(GameServiceResponse* response)
+    {
+        loadPlayerInitReply(m_record, response->getData(), response->getNotice());
+    }
+
+private:
+    PlayerRecord& m_record;
+};
+
+// The declarations the road checks the replies against, made once.
+void declareReplies()
 {
+    static const bool declared = (declareAllReplies(), true);
+    (void)declared;
+}
+
+// What follows the read: the reply's members moved into the response kept for its callback,
+// then dispatched as the road dispatches a reply to the player step's request: checked, merged
+// into the record, then loaded by the step. False where the check found the reply unreadable.
+bool dispatchToRecord(JsonCore::Value&& reply, PlayerRecord& record)
+{
+    declareReplies();
+    auto* request = new GameServiceRequest();
+    request->setName(kPlayerLoad);
+    auto* road = new RecordRoad(record);
+    request->setCallback(road, gameservice_selector(RecordRoad::onPlayerInit), false);
     auto* response = new GameServiceResponse();
+    response->setRequest(request);
     response->getData() = std::move(reply["data"]);
     response->getNotice() = std::move(reply["notice"]);
-    applyReplyChanges(record, response->getData(), response->getNotice());
-    loadPlayerInitReply(record, response->getData(), response->getNotice());
+    setReplyMergeTarget(road);
+    const bool read = ReleaseService::dispatchResponse(response);
+    setReplyMergeTarget(nullptr);
     response->release();
+    request->release();
+    road->release();
+    return read;
 }
 
 void setMegabytes(benchmark::State& state, int megabytes)
@@ -301,6 +365,60 @@ void BM_ReplyParse(benchmark::State& state)
     setMegabytes(state, megabytes);
 }
 
+// The read reply checked against the player load's declaration, as the road checks it first
+// when it dispatches the reply; the copy it checks is made and freed untimed. A reply the check
+// changes is not the sound reply this road is to be measured on.
+void BM_ReplyCheck(benchmark::State& state)
+{
+    const int megabytes = static_cast<int>(state.range(0));
+    loadResearchTable();
+    declareReplies();
+    JsonCore::Value read;
+    read.loadFromString(replyText(megabytes));
+    for (auto _ : state) {
+        state.PauseTiming();
+        JsonCore::Value data = read["data"];
+        JsonCore::Value notice = read["notice"];
+        state.ResumeTiming();
+        const unsigned changed = checkReply(kPlayerLoad, data, notice);
+        state.PauseTiming();
+        data = JsonCore::Value();
+        notice = JsonCore::Value();
+        state.ResumeTiming();
+        if (changed != 0) {
+            state.SkipWithError(harbour::bench::formatted("the check changed %u fields of the player load: it does "
+                                                          "not read as declared",
+                                                          changed)
+                                    .c_str());
+            return;
+        }
+    }
+    setMegabytes(state, megabytes);
+}
+
+// The check's share of the parse, each round a parse of the text then a check of what it read.
+void BM_ReplyCheckShare(benchmark::State& state)
+{
+    const int megabytes = static_cast<int>(state.range(0));
+    const std::string& text = replyText(megabytes);
+    loadResearchTable();
+    declareReplies();
+    JsonCore::Value read;
+    const auto parse = [&text, &read] {
+        read = JsonCore::Value();
+        const double start = harbour::bench::checkShareSeconds();
+        read.loadFromString(text);
+        return harbour::bench::checkShareSeconds() - start;
+    };
+    const auto check = [&read] {
+        const double start = harbour::bench::checkShareSeconds();
+        const unsigned changed = checkReply(kPlayerLoad, read["data"], read["notice"]);
+        return changed == 0 ? harbour::bench::checkShareSeconds() - start : -1.0;
+    };
+    harbour::bench::judgeCheckShare(state, "a " + std::to_string(megabytes) + " MB player load", kMostCheckShare, parse,
+                                    check);
+}
+
 void BM_ReplyMerge(benchmark::State& state)
 {
     const int megabytes = static_cast<int>(state.range(0));
@@ -312,7 +430,10 @@ void BM_ReplyMerge(benchmark::State& state)
         JsonCore::Value reply = read;
         state.ResumeTiming();
         PlayerRecord record;
-        mergeIntoRecord(std::move(reply), record);
+        if (!dispatchToRecord(std::move(reply), record)) {
+            state.SkipWithError("the road found the player load unreadable");
+            return;
+        }
         benchmark::DoNotOptimize(&record);
     }
     setMegabytes(state, megabytes);
@@ -328,7 +449,10 @@ void BM_ReplyWhole(benchmark::State& state)
         JsonCore::Value reply;
         reply.loadFromString(decodeMessageEnvelope(std::string(bytes.begin(), bytes.end())));
         PlayerRecord record;
-        mergeIntoRecord(std::move(reply), record);
+        if (!dispatchToRecord(std::move(reply), record)) {
+            state.SkipWithError("the road found the player load unreadable");
+            return;
+        }
         benchmark::DoNotOptimize(&record);
     }
     setMegabytes(state, megabytes);
@@ -345,6 +469,8 @@ void atEveryReplySize(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_ReplyDecipher)->Apply(atEveryReplySize);
 BENCHMARK(BM_ReplyInflate)->Apply(atEveryReplySize);
 BENCHMARK(BM_ReplyParse)->Apply(atEveryReplySize);
+BENCHMARK(BM_ReplyCheck)->Apply(atEveryReplySize);
+BENCHMARK(BM_ReplyCheckShare)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1);
 BENCHMARK(BM_ReplyMerge)->Apply(atEveryReplySize);
 BENCHMARK(BM_ReplyWhole)->Apply(atEveryReplySize);
 
@@ -374,9 +500,11 @@ double ownStatusMegabytes(const char* field)
     return 0;
 }
 
-// One reply as the client meets it, each stage's processor time in seconds; the reply,
-// its text and the record are freed in the last.
+// One reply as the client meets it, each stage's processor time in seconds; the merge is the
+// reply's dispatch (its check, the merge and the player step), and the reply, its text and the
+// record are freed in the last. read: whether the road could read the reply.
 struct Stages {
+    bool read = true;
     double decipher = 0;
     double parse = 0;
     double merge = 0;
@@ -395,7 +523,7 @@ Stages replyRoad(const std::vector<char>& bytes)
     std::string().swap(text);
     const double parsed = processSeconds();
     auto record = std::make_unique<PlayerRecord>();
-    mergeIntoRecord(std::move(reply), *record);
+    stages.read = dispatchToRecord(std::move(reply), *record);
     const double merged = processSeconds();
     record.reset();
     reply = JsonCore::Value();
@@ -416,6 +544,11 @@ void BM_ReplyColdChild(benchmark::State& state)
     for (auto _ : state) {
         const double before = ownStatusMegabytes("VmRSS:");
         const Stages cold = replyRoad(bytes);
+        if (!cold.read) {
+            // No line: the parent names the child that did not report.
+            state.SkipWithError("the road found the player load unreadable");
+            return;
+        }
         const double after = ownStatusMegabytes("VmRSS:");
         const double peak = ownStatusMegabytes("VmHWM:");
         // The general allocator keeps freed pages until asked; the run loop asks when the
@@ -562,10 +695,13 @@ const bool replyRatesDeclared = [] {
         const std::string size = std::to_string(megabytes);
         const std::string suffix = "/" + size;
         const std::string label = " of a " + size + " MB player load";
-        for (const char* stage : {"Decipher", "Inflate", "Parse", "Merge"}) {
+        for (const char* stage : {"Decipher", "Inflate", "Parse", "Check", "Merge"}) {
             harbour::bench::addRate(std::string(stage) + label, std::string("BM_Reply") + stage + suffix, megabytes,
                                     "MB");
         }
+        harbour::bench::addRatio("check over parse" + label, "BM_ReplyCheck" + suffix, "BM_ReplyParse" + suffix);
+        harbour::bench::addCheckShareGoal("a " + size + " MB player load", "BM_ReplyCheckShare" + suffix,
+                                          kMostCheckShare);
         harbour::bench::addRate("whole reply" + label, "BM_ReplyWhole" + suffix, megabytes, "MB", kBudgetSecondsPerMB);
         // A fresh process each run: judged on the median.
         harbour::bench::addMedianBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,

@@ -226,27 +226,30 @@ void ReleaseService::onHttpResponse(TDHttpClient* /*client*/, TDHttpResponse* re
     if (notice != nullptr) {
         answer->getNotice() = std::move(reply["notice"]);
     }
-    // Read once against the request's declaration, before the record or the caller sees it: what
-    // merges and what the handler reads has passed. A reply without what the player needs to go
-    // on is one the road could not read (the check's line names the field).
-    std::string failure;
-    checkReply(request->getName(), answer->getData(), answer->getNotice(), &failure);
-    if (!failure.empty()) {
+    // A reply without what the player needs to go on is one the road could not read (the check's
+    // line names the field).
+    if (!dispatchResponse(answer)) {
         answer->release();
         handleRequestError(request, RequestErrorKind::kBadReply, 0, 0, std::string());
         return;
     }
-    dispatchResponse(answer);
     answer->release();
     request->release();
 }
 
-void ReleaseService::dispatchResponse(GameServiceResponse* response)
+bool ReleaseService::dispatchResponse(GameServiceResponse* response)
 {
-    // The merge and the caller read the reply knowing whose it is, for the lines of its faults.
     GameServiceRequest* named = response->getRequest();
-    const ReplyInHand inHand(named != nullptr ? named->getName() : std::string(), &response->getData(),
-                             &response->getNotice());
+    const std::string name = named != nullptr ? named->getName() : std::string();
+    // Read once against the request's declaration, before the record or the caller sees it: what
+    // merges and what the handler reads has passed.
+    std::string failure;
+    checkReply(name, response->getData(), response->getNotice(), &failure);
+    if (!failure.empty()) {
+        return false;
+    }
+    // The merge and the caller read the reply knowing whose it is, for the lines of its faults.
+    const ReplyInHand inHand(name, &response->getData(), &response->getNotice());
     if (ReplyMergeTarget* record = replyMergeTarget()) {
         record->mergeReply(response->getData(), response->getNotice());
     }
@@ -260,6 +263,7 @@ void ReleaseService::dispatchResponse(GameServiceResponse* response)
         (target->*handler)(response);
         target->release();
     }
+    return true;
 }
 
 void ReleaseService::handleRequestError(GameServiceRequest* request, RequestErrorKind kind, int serverCode,

@@ -44,9 +44,11 @@ public:
     // server's own text of a server error.
     void handleRequestError(GameServiceRequest* request, RequestErrorKind kind, int serverCode, int httpCode,
                             const std::string& message);
-    // Merges a successful reply, checked against its declaration, into the player record, then
-    // calls the request's callback if its target still exists.
-    static void dispatchResponse(GameServiceResponse* response);
+    // Checks a successful reply against its request's declaration, merges it into the player
+    // record, then calls the request's callback if its target still exists. False, with nothing
+    // merged or called, where a field the reply cannot do without does not read: a reply the
+    // road could not read.
+    static bool dispatchResponse(GameServiceResponse* response);
 
     // The error dialogs' buttons; the dialog is what showErrorDialog returned.
     void onRetryClicked(tide::TDObject* dialog);

@@ -1,9 +1,14 @@
 #include "net/ReplyDeclaration.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -35,12 +40,14 @@ bool wholeNumberText(const std::string& text, long long* number)
     if (start == text.size() || (text[start] == '0' && text.size() > start + 1)) {
         return false;
     }
+    long long value = 0;
     for (std::size_t i = start; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') {
             return false;
         }
+        value = value * 10 + (text[i] - '0');
     }
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    value = start == 1 ? -value : value;
     if (value < INT_MIN || value > INT_MAX) {
         return false;
     }
@@ -120,11 +127,101 @@ bool isScalar(ReplyShape::Kind kind)
            kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
 }
 
+// Whether the first width bytes at a and at b are the same, and the last width of size.
+inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t width)
+{
+    std::uint32_t head = 0;
+    std::uint32_t other = 0;
+    std::uint32_t tail = 0;
+    std::uint32_t otherTail = 0;
+    std::memcpy(&head, a, width);
+    std::memcpy(&other, b, width);
+    std::memcpy(&tail, a + size - width, width);
+    std::memcpy(&otherTail, b + size - width, width);
+    return head == other && tail == otherTail;
+}
+
+// Whether size bytes at a and at b are the same, a word or two at a time: most keys the check
+// compares are the same key, and a loop of bytes or a call costs more than the key.
+inline bool sameBytes(const char* a, const char* b, std::size_t size)
+{
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&left, a + i, 8);
+            std::memcpy(&right, b + i, 8);
+            if (left != right) {
+                return false;
+            }
+        }
+        // The last eight, over what the loop compared.
+        std::memcpy(&left, a + size - 8, 8);
+        std::memcpy(&right, b + size - 8, 8);
+        return left == right;
+    }
+    if (size >= 4) {
+        return sameEnds(a, b, size, 4);
+    }
+    if (size >= 2) {
+        return sameEnds(a, b, size, 2);
+    }
+    return size == 0 || a[0] == b[0];
+}
+
+// Below 0 where a comes before b in the order of an object's keys, 0 where they are the same,
+// above 0 where it comes after.
+inline int keyOrder(const std::string& a, const std::string& b)
+{
+    if (a.size() == b.size() && sameBytes(a.data(), b.data(), a.size())) {
+        return 0;
+    }
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    const auto* left = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* right = reinterpret_cast<const unsigned char*>(b.data());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (left[i] != right[i]) {
+            return left[i] < right[i] ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 // The text an id is used as: an integer's decimal digits, or the text itself.
 std::string idText(const Value& value)
 {
     return value.isInteger() ? std::to_string(value.getInt()) : value.getString();
 }
+
+// Where a value sits in a reply: a chain of steps on the stack, from the part ("data") through
+// each member's key and each list's "[]", spelled out only when a line names it. Nearly every
+// value reads, and a path written out for each would cost more than reading it.
+class Path {
+public:
+    explicit Path(const char* part) : m_text(part) {}
+    // The member key of the value at up: written ` "key"`.
+    Path(const Path& up, const std::string& key) : m_up(&up), m_key(&key) {}
+    // What follows up as written: "[]" for a list's entries, " []" for an object's keyed by ids.
+    Path(const Path& up, const char* suffix) : m_up(&up), m_text(suffix) {}
+
+    std::string spelled() const
+    {
+        std::string text = m_up != nullptr ? m_up->spelled() : std::string();
+        if (m_key != nullptr) {
+            text += " \"";
+            text += *m_key;
+            text += '"';
+        } else {
+            text += m_text;
+        }
+        return text;
+    }
+
+private:
+    const Path* m_up = nullptr;
+    const std::string* m_key = nullptr;
+    const char* m_text = "";
+};
 
 class ReplyChecker {
 public:
@@ -143,13 +240,18 @@ public:
 
     // The value at path, which is there (not missing, not null): checked and, where it does not
     // read, replaced.
-    void check(const ReplyShape& shape, Value& value, const std::string& path)
+    void check(const ReplyShape& shape, Value& value, const Path& path)
     {
-        if (shape.kind == ReplyShape::Kind::Any) {
+        if (shape.kind == ReplyShape::Kind::Any || readsPlainly(shape, value)) {
             return;
         }
-        // A fallback the declaration names reads as itself.
-        if (isScalar(shape.kind) && shape.hasFallback && value == shape.fallback) {
+        // A sound object or list is read in one walk, without the bookkeeping a fault needs.
+        const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::List ||
+                               shape.kind == ReplyShape::Kind::Keyed;
+        if (container && standsAsDeclared(shape, value)) {
+            return;
+        }
+        if (readsAsItsFallback(shape, value)) {
             return;
         }
         std::string why;
@@ -157,7 +259,7 @@ public:
         if (!readsAsKind(shape, value, &why, &tableMiss)) {
             if (tableMiss) {
                 // The screen draws an id it cannot look up with its own fallback: nothing changes.
-                reportReplyFault(m_request, path, "is " + cameAs(value) + ", " + why + "; kept as sent");
+                reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
             } else {
                 replace(shape, value, path, why);
             }
@@ -179,6 +281,40 @@ public:
                 return;
             default:
                 return;
+        }
+    }
+
+    // Whether a value reads as its scalar kind at a glance, with no table to ask and nothing to
+    // cut: most values of a sound reply, which are then done with. A value this does not pass
+    // (and every container) is read in full.
+    static bool readsPlainly(const ReplyShape& shape, const Value& value)
+    {
+        switch (shape.kind) {
+            case ReplyShape::Kind::Integer:
+                return value.isInteger();
+            case ReplyShape::Kind::Count:
+            case ReplyShape::Kind::Time:
+                return value.isInteger() && value.getInt() >= 0;
+            case ReplyShape::Kind::Flag:
+                return value.getType() == JsonCore::kBoolean ||
+                       (value.isInteger() && (value.getInt() == 0 || value.getInt() == 1));
+            case ReplyShape::Kind::State:
+                return value.isInteger() &&
+                       std::find(shape.states.begin(), shape.states.end(), value.getInt()) != shape.states.end();
+            case ReplyShape::Kind::Text:
+                // Never more characters than bytes.
+                return value.isString() && (shape.maxLength == 0 || value.getString().size() <= shape.maxLength);
+            case ReplyShape::Kind::Id:
+                if (!shape.table.empty()) {
+                    return false;
+                }
+                if (value.isInteger()) {
+                    return shape.idForm != IdForm::Text && value.getInt() >= 0;
+                }
+                return value.isString() && shape.idForm != IdForm::Integer && !value.getString().empty() &&
+                       value.getString().size() <= kMaxIdLength;
+            default:
+                return false;
         }
     }
 
@@ -278,12 +414,13 @@ public:
             case ReplyShape::Kind::Id:
                 return readsAsId(value, shape.idForm, shape.table, shape.numberAsText, why, tableMiss);
             case ReplyShape::Kind::AwardType: {
-                const std::string type = value.isInteger() ? std::to_string(value.getInt()) : value.getString();
+                const std::string number = value.isInteger() ? std::to_string(value.getInt()) : std::string();
+                const std::string& type = value.isInteger() ? number : value.getString();
                 if (!(value.isInteger() || value.isString()) || type.empty() || type.size() > kMaxIdLength) {
                     *why = "not an award type";
                     return false;
                 }
-                if (!m_declarations.tableHolds(ReplyDeclarations::kAwardTypes, type)) {
+                if (!tableHolds(awardTypesTable(), type)) {
                     *why = "an award type the award table lacks";
                     *tableMiss = true;
                     return false;
@@ -298,35 +435,76 @@ public:
     bool readsAsId(const Value& value, IdForm form, const std::string& table, bool numberAsText, std::string* why,
                    bool* tableMiss) const
     {
-        std::string id;
-        long long number = 0;
         if (value.isInteger() && form != IdForm::Text) {
             if (value.getInt() < 0) {
                 *why = "not an id (below zero)";
                 return false;
             }
-            id = std::to_string(value.getInt());
-        } else if (value.isString() && form != IdForm::Integer && !value.getString().empty() &&
-                   value.getString().size() <= kMaxIdLength) {
-            id = value.getString();
-        } else if (value.isString() && form == IdForm::Integer && numberAsText &&
-                   wholeNumberText(value.getString(), &number) && number >= 0) {
-            id = value.getString();
-        } else {
-            *why = form == IdForm::Integer ? "not an id (a whole number)" : "not an id";
-            return false;
+            return table.empty() || tableHoldsId(table, std::to_string(value.getInt()), why, tableMiss);
         }
-        if (!table.empty() && !m_declarations.tableHolds(table, id)) {
-            *why = "an id the " + table + " table lacks";
-            *tableMiss = true;
-            return false;
+        if (value.isString() && textReadsAsId(value.getString(), form, numberAsText)) {
+            return table.empty() || tableHoldsId(table, value.getString(), why, tableMiss);
         }
-        return true;
+        *why = form == IdForm::Integer ? "not an id (a whole number)" : "not an id";
+        return false;
+    }
+
+    // Whether a text is an id of the form: one of its own, or a whole number's where the form is
+    // a number's and its text is taken.
+    static bool textReadsAsId(const std::string& text, IdForm form, bool numberAsText)
+    {
+        if (form != IdForm::Integer) {
+            return !text.empty() && text.size() <= kMaxIdLength;
+        }
+        long long number = 0;
+        return numberAsText && wholeNumberText(text, &number) && number >= 0;
+    }
+
+    bool tableHoldsId(const std::string& table, const std::string& id, std::string* why, bool* tableMiss) const
+    {
+        if (tableHolds(table, id)) {
+            return true;
+        }
+        *why = "an id the " + table + " table lacks";
+        *tableMiss = true;
+        return false;
     }
 
 private:
+    // Past this many ids of a table, the check no longer keeps the answers of its look-ups.
+    static constexpr std::size_t kKeptAnswers = 256;
+
+    static const std::string& awardTypesTable()
+    {
+        static const std::string name = ReplyDeclarations::kAwardTypes;
+        return name;
+    }
+
+    // Whether the named table holds the id. A long list names the same few ids again and again,
+    // and a look-up (an award type's above all) costs more than its kept answer.
+    bool tableHolds(const std::string& table, const std::string& id) const
+    {
+        TableAnswers* kept = nullptr;
+        for (TableAnswers& answers : m_tableAnswers) {
+            kept = answers.table == &table ? &answers : kept;
+        }
+        if (kept == nullptr) {
+            m_tableAnswers.push_back(TableAnswers{&table, {}});
+            kept = &m_tableAnswers.back();
+        }
+        const auto known = kept->answers.find(id);
+        if (known != kept->answers.end()) {
+            return known->second;
+        }
+        const bool holds = m_declarations.tableHolds(table, id);
+        if (kept->answers.size() < kKeptAnswers) {
+            kept->answers.emplace(id, holds);
+        }
+        return holds;
+    }
+
     // What a missing member of an object gets.
-    void missing(const ReplyField& field, Value& owner, const std::string& path)
+    void missing(const ReplyField& field, Value& owner, const Path& path)
     {
         if (field.failsWhenUnread) {
             fail(path, "is missing, not " + field.shape->describe());
@@ -339,19 +517,20 @@ private:
         owner[field.key] = fallbackOf(*field.shape);
     }
 
-    void fault(const std::string& path, const std::string& what)
+    void fault(const Path& path, const std::string& what)
     {
         ++m_faults;
-        reportReplyFault(m_request, path, what);
+        reportReplyFault(m_request, path.spelled(), what);
     }
 
     // The reply has failed: named here, and handled by the road as one it could not read.
-    void fail(const std::string& path, const std::string& what)
+    void fail(const Path& path, const std::string& what)
     {
         ++m_faults;
-        reportReplyFault(m_request, path, what + "; the reply fails");
+        const std::string spelled = path.spelled();
+        reportReplyFault(m_request, spelled, what + "; the reply fails");
         if (m_failure.empty()) {
-            m_failure = path + " " + what;
+            m_failure = spelled + " " + what;
         }
     }
 
@@ -366,7 +545,7 @@ private:
         return false;
     }
 
-    void replace(const ReplyShape& shape, Value& value, const std::string& path, const std::string& why)
+    void replace(const ReplyShape& shape, Value& value, const Path& path, const std::string& why)
     {
         const Value fallback = fallbackOf(shape);
         if (failsWhenReplaced(shape)) {
@@ -377,7 +556,7 @@ private:
         value = fallback;
     }
 
-    void cutToFit(const ReplyShape& shape, Value& value, const std::string& path)
+    void cutToFit(const ReplyShape& shape, Value& value, const Path& path)
     {
         if (!value.isString() || shape.maxLength == 0) {
             return;
@@ -396,12 +575,21 @@ private:
 
     // The object's members; partial: an update of an entry the record holds, whose members left
     // out are kept as they were, so none is missing.
-    void checkMembers(const ReplyShape& shape, Value& value, const std::string& path, bool partial)
+    void checkMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial)
+    {
+        checkFoundMembers(shape, value, path, partial, findMembers(shape, value));
+    }
+
+    // The members findMembers found from first on, each checked in declared order, then
+    // forgotten. What one does (a fallback put in, a null taken out) leaves the others where
+    // they are.
+    void checkFoundMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial, std::size_t first)
     {
         auto* object = const_cast<JsonCore::Object*>(&value.getObject());
-        for (const ReplyField& field : shape.fields) {
-            const std::string fieldPath = path + " \"" + field.key + "\"";
-            const auto member = object->find(field.key);
+        for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+            const ReplyField& field = shape.fields[i];
+            const Path fieldPath(path, field.key);
+            const auto member = m_members[first + i];
             if (member == object->getEnd()) {
                 if (!partial) {
                     missing(field, value, fieldPath);
@@ -414,10 +602,76 @@ private:
                 check(*field.shape, member->second, fieldPath);
             }
         }
+        m_members.resize(first);
+    }
+
+    // Appends the member of each of the shape's fields in the object to m_members (the end
+    // where it has none); where they start.
+    std::size_t findMembers(const ReplyShape& shape, Value& value)
+    {
+        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        const std::size_t first = m_members.size();
+        m_members.resize(first + shape.fields.size(), object.getEnd());
+        eachFieldMember(shape, object, [this, first](std::size_t field, JsonCore::Object::iterator member) {
+            m_members[first + field] = member;
+            return true;
+        });
+        return first;
+    }
+
+    // Calls found(i, member) for each field i of the shape with its member of the object (the end
+    // where it has none), until found returns false; false then. The members and the fields, each
+    // in key order, are walked once together: a look-up for each field would cost several key
+    // comparisons, and an entry of a long list has ten fields or more.
+    template <typename Found>
+    bool eachFieldMember(const ReplyShape& shape, JsonCore::Object& object, Found found)
+    {
+        auto member = object.getBegin();
+        for (const std::size_t i : walkOf(shape).order) {
+            const std::string& key = shape.fields[i].key;
+            int order = -1;
+            while (member != object.getEnd() && (order = keyOrder(member->first, key)) < 0) {
+                ++member;
+            }
+            if (!found(i, order == 0 ? member : object.getEnd())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // How the check walks the objects of a shape: its fields in the order of their keys, and the
+    // field of each member of the last of its objects that stood as declared with no member it
+    // does not name (empty while none has).
+    struct FieldWalk {
+        std::vector<std::size_t> order;
+        std::vector<std::size_t> lastMembers;
+    };
+
+    // The shape's walk, its order worked out on first use in a check.
+    FieldWalk& walkOf(const ReplyShape& shape)
+    {
+        // The entries of a list are of one shape.
+        if (&shape == m_lastShape) {
+            return *m_lastWalk;
+        }
+        FieldWalk& walk = m_walks[&shape];
+        if (walk.order.size() != shape.fields.size()) {
+            walk.order.resize(shape.fields.size());
+            for (std::size_t i = 0; i < walk.order.size(); ++i) {
+                walk.order[i] = i;
+            }
+            std::stable_sort(walk.order.begin(), walk.order.end(), [&shape](std::size_t a, std::size_t b) {
+                return keyOrder(shape.fields[a].key, shape.fields[b].key) < 0;
+            });
+        }
+        m_lastShape = &shape;
+        m_lastWalk = &walk;
+        return walk;
     }
 
     // Whether a field that fails the reply reads; the reply fails where it does not.
-    bool readsForUse(const ReplyShape& shape, const Value& value, const std::string& path)
+    bool readsForUse(const ReplyShape& shape, const Value& value, const Path& path)
     {
         std::string why;
         if (readsOrIsKept(shape, value, &why)) {
@@ -445,7 +699,7 @@ private:
     // holds gets its fallback (but in an update, which leaves out what it does not change);
     // another is logged once and taken out.
     void nullMember(const ReplyField& field, JsonCore::Object& object, JsonCore::Object::iterator member,
-                    const std::string& path, bool partial)
+                    const Path& path, bool partial)
     {
         if (field.failsWhenUnread) {
             fail(path, "is null, not " + field.shape->describe());
@@ -465,9 +719,131 @@ private:
         object.erase(member);
     }
 
-    // Whether an entry's ids read; the entry is then checked in full.
-    bool keepEntry(const ReplyShape& shape, Value& entry, const std::string& path, std::string* firstBad, bool inList)
+    // Whether a value reads as declared just as it stands, so that checking it would change
+    // nothing and write no line: nearly every entry of a long list does, and is then read in one
+    // walk, without the bookkeeping a fault needs. False wherever in doubt (an entity section, a
+    // null member): the full check then decides.
+    bool standsAsDeclared(const ReplyShape& shape, Value& value)
     {
+        switch (shape.kind) {
+            case ReplyShape::Kind::Any:
+                return true;
+            case ReplyShape::Kind::Object:
+                return value.getType() == JsonCore::kObject && membersStand(shape, value);
+            case ReplyShape::Kind::List: {
+                if (value.getType() != JsonCore::kArray) {
+                    return false;
+                }
+                auto& elements = const_cast<JsonCore::Array&>(value.getArray());
+                for (unsigned i = 0; i < elements.getSize(); ++i) {
+                    if (!standsAsDeclared(*shape.entry, elements[i])) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            case ReplyShape::Kind::Keyed: {
+                if (value.getType() != JsonCore::kObject) {
+                    return false;
+                }
+                auto& members = const_cast<JsonCore::Object&>(value.getObject());
+                for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
+                    if (!keyReads(shape, it->first) ||
+                        !(it->second.isNull() || standsAsDeclared(*shape.entry, it->second))) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            case ReplyShape::Kind::Entities:
+                return false;
+            case ReplyShape::Kind::Id:
+            case ReplyShape::Kind::AwardType: {
+                if (readsPlainly(shape, value) || readsAsItsFallback(shape, value)) {
+                    return true;
+                }
+                // An id of a table: it must read and its table hold it. Most come as texts.
+                if (value.isString() && shape.kind == ReplyShape::Kind::Id) {
+                    return textReadsAsId(value.getString(), shape.idForm, shape.numberAsText) &&
+                           (shape.table.empty() || tableHolds(shape.table, value.getString()));
+                }
+                if (value.isString()) {
+                    return !value.getString().empty() && value.getString().size() <= kMaxIdLength &&
+                           tableHolds(awardTypesTable(), value.getString());
+                }
+                std::string why;
+                bool tableMiss = false;
+                return readsAsScalar(shape, value, &why, &tableMiss);
+            }
+            default:
+                return readsPlainly(shape, value) || readsAsItsFallback(shape, value);
+        }
+    }
+
+    // Whether a scalar is the fallback its declaration names, which reads as itself.
+    static bool readsAsItsFallback(const ReplyShape& shape, const Value& value)
+    {
+        return isScalar(shape.kind) && shape.hasFallback && value == shape.fallback;
+    }
+
+    // Whether an object's members stand as declared: each one given reads so, none is null, and
+    // none the object always holds is missing.
+    bool membersStand(const ReplyShape& shape, Value& value)
+    {
+        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        FieldWalk& walk = walkOf(shape);
+        // The entries of a list mostly hold the members the one before held: matched by their
+        // places, a key each, the fields they leave out are those it left out, none required.
+        if (!walk.lastMembers.empty() && walk.lastMembers.size() == object.getSize()) {
+            std::size_t place = 0;
+            for (auto member = object.getBegin(); member != object.getEnd(); ++member, ++place) {
+                const ReplyField& field = shape.fields[walk.lastMembers[place]];
+                if (!(member->first.size() == field.key.size() &&
+                      sameBytes(member->first.data(), field.key.data(), field.key.size()))) {
+                    break;
+                }
+                if (!memberStands(field, member->second)) {
+                    return false;
+                }
+            }
+            if (place == object.getSize()) {
+                return true;
+            }
+        }
+        walk.lastMembers.clear();
+        auto last = object.getEnd();
+        const bool stands = eachFieldMember(
+            shape, object, [this, &shape, &object, &walk, &last](std::size_t i, JsonCore::Object::iterator member) {
+                const ReplyField& field = shape.fields[i];
+                if (member == object.getEnd()) {
+                    return !field.required;
+                }
+                // Two fields of one key would leave a member to one of them unread by place.
+                walk.lastMembers.push_back(member == last ? object.getSize() + 1 : i);
+                last = member;
+                return memberStands(field, member->second);
+            });
+        const bool byPlace =
+            stands && walk.lastMembers.size() == object.getSize() &&
+            std::find(walk.lastMembers.begin(), walk.lastMembers.end(), object.getSize() + 1) == walk.lastMembers.end();
+        if (!byPlace) {
+            walk.lastMembers.clear();
+        }
+        return stands;
+    }
+
+    // Whether a member given stands as its field declares.
+    bool memberStands(const ReplyField& field, Value& member)
+    {
+        return !member.isNull() && (readsPlainly(*field.shape, member) || standsAsDeclared(*field.shape, member));
+    }
+
+    // Whether an entry's ids read; the entry is then checked in full.
+    bool keepEntry(const ReplyShape& shape, Value& entry, const Path& path, std::string* firstBad, bool inList)
+    {
+        if (standsAsDeclared(shape, entry)) {
+            return true;
+        }
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
                 if (inList && !hasEntryId(shape)) {
@@ -479,19 +855,22 @@ private:
                 *firstBad = cameAs(entry);
                 return false;
             }
-            for (const ReplyField& field : shape.fields) {
+            const std::size_t first = findMembers(shape, entry);
+            for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+                const ReplyField& field = shape.fields[i];
+                const auto member = m_members[first + i];
                 if (!field.isEntryId) {
                     continue;
                 }
-                const auto& members = entry.getObject();
-                const auto member = members.find(field.key);
-                if (member == members.getEnd() || member->second.isNull() ||
-                    !readsAsEntryId(*field.shape, member->second)) {
-                    *firstBad = "\"" + field.key + "\" " +
-                                (member == members.getEnd() ? std::string("missing") : cameAs(member->second));
+                const bool given = member != entry.getObject().getEnd();
+                if (!given || member->second.isNull() || !readsAsEntryId(*field.shape, member->second)) {
+                    *firstBad = "\"" + field.key + "\" " + (given ? cameAs(member->second) : std::string("missing"));
+                    m_members.resize(first);
                     return false;
                 }
             }
+            checkFoundMembers(shape, entry, path, false, first);
+            return true;
         } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
                    !readsAsEntryId(shape, entry)) {
             *firstBad = cameAs(entry);
@@ -521,7 +900,7 @@ private:
     }
 
     // One line for the entries left out ("whose id does not read"), naming the first.
-    void countLeftOut(const std::string& path, unsigned leftOut, const std::string& firstBad, const char* whose)
+    void countLeftOut(const Path& path, unsigned leftOut, const std::string& firstBad, const char* whose)
     {
         if (leftOut == 0) {
             return;
@@ -536,11 +915,12 @@ private:
     {
         std::string why;
         bool tableMiss = false;
-        return readsAsId(Value(key), shape.idForm, shape.table, true, &why, &tableMiss);
+        return textReadsAsId(key, shape.idForm, true) &&
+               (shape.table.empty() || tableHoldsId(shape.table, key, &why, &tableMiss));
     }
 
     // An object keyed by ids, or an entity section of the record.
-    void checkKeyed(const ReplyShape& shape, Value& value, const std::string& path)
+    void checkKeyed(const ReplyShape& shape, Value& value, const Path& path)
     {
         const bool entities = shape.kind == ReplyShape::Kind::Entities && shape.entry->kind == ReplyShape::Kind::Object;
         auto& members = const_cast<JsonCore::Object&>(value.getObject());
@@ -569,13 +949,13 @@ private:
             }
         }
         countLeftOut(path, badKeys, firstBadKey, "whose key does not read");
-        countLeftOut(path + " []", badEntries, firstBadEntry,
+        countLeftOut(Path(path, " []"), badEntries, firstBadEntry,
                      entities ? "not whole or not under its own id" : "whose id does not read");
     }
 
     // Whether an entity stands (then checked: in full when the record lacks its id, as an update
     // of the members it carries when the record holds it); why not in firstBad.
-    bool keepEntity(const ReplyShape& shape, const std::string& key, Value& entry, const std::string& path,
+    bool keepEntity(const ReplyShape& shape, const std::string& key, Value& entry, const Path& path,
                     std::string* firstBad)
     {
         if (entry.getType() != JsonCore::kObject) {
@@ -617,10 +997,10 @@ private:
         return std::string();
     }
 
-    void checkList(const ReplyShape& shape, Value& value, const std::string& path)
+    void checkList(const ReplyShape& shape, Value& value, const Path& path)
     {
         auto& elements = const_cast<JsonCore::Array&>(value.getArray());
-        const std::string entryPath = path + "[]";
+        const Path entryPath(path, "[]");
         unsigned leftOut = 0;
         std::string firstBad;
         std::vector<bool> kept(elements.getSize(), true);
@@ -652,6 +1032,17 @@ private:
     unsigned m_faults = 0;
     std::string m_failure;
     bool m_refusal = false;
+    // The members of the objects being checked, innermost last (checkMembers).
+    std::vector<JsonCore::Object::iterator> m_members;
+    std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
+    const ReplyShape* m_lastShape = nullptr;
+    FieldWalk* m_lastWalk = nullptr;
+    // The answers of a table's look-ups, by id. A reply's shapes name few tables.
+    struct TableAnswers {
+        const std::string* table;  // the name a shape holds
+        std::unordered_map<std::string, bool> answers;
+    };
+    mutable std::vector<TableAnswers> m_tableAnswers;
 };
 
 }  // namespace
@@ -962,21 +1353,12 @@ void ReplyDeclarations::clear()
     m_tables.clear();
     m_record.clear();
     m_declarations.clear();
+    m_leftOvers.clear();
     m_commonData.reset();
     m_commonNotice.reset();
 }
 
 namespace {
-
-bool isRefusal(const Value& data)
-{
-    if (data.getType() != JsonCore::kObject) {
-        return false;
-    }
-    const auto error = data.getObject().find("error");
-    return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
-           !error->second.isNull();
-}
 
 unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,
                    bool refusal, std::string* failure)
@@ -986,36 +1368,45 @@ unsigned checkPart(const std::string& requestName, const ReplyShape& shape, cons
     }
     ReplyChecker checker(requestName, ReplyDeclarations::shared());
     checker.setRefusal(refusal);
-    checker.check(shape, value, where);
+    checker.check(shape, value, Path(where));
     if (failure != nullptr && failure->empty()) {
         *failure = checker.failure();
     }
     return checker.faults();
 }
 
-// The common part's members that the request's own part does not name.
-ReplyShapePtr commonLeftOver(const ReplyShape& common, const ReplyShapePtr& own)
+// The common part's members that the request's own part does not name: the common part itself
+// where its own names none of them, so that most declarations share it.
+ReplyShapePtr commonLeftOver(const ReplyShapePtr& common, const ReplyShapePtr& own)
 {
-    auto left = std::make_shared<ReplyShape>(common);
     if (own == nullptr || own->kind != ReplyShape::Kind::Object) {
-        return left;
+        return common;
     }
-    left->fields.clear();
-    for (const ReplyField& field : common.fields) {
-        const ReplyField* named = nullptr;
-        for (const ReplyField& ownField : own->fields) {
-            named = ownField.key == field.key ? &ownField : named;
+    std::vector<ReplyField> left;
+    bool named = false;
+    for (const ReplyField& field : common->fields) {
+        const ReplyField* ownField = nullptr;
+        for (const ReplyField& candidate : own->fields) {
+            ownField = candidate.key == field.key ? &candidate : ownField;
         }
-        if (named == nullptr) {
-            left->fields.push_back(field);
-        } else if (field.shape->kind == ReplyShape::Kind::Object && named->shape->kind == ReplyShape::Kind::Object) {
+        if (ownField == nullptr) {
+            left.push_back(field);
+            continue;
+        }
+        named = true;
+        if (field.shape->kind == ReplyShape::Kind::Object && ownField->shape->kind == ReplyShape::Kind::Object) {
             // Both name the section: the common one reads what the request's does not.
             ReplyField rest = field;
-            rest.shape = commonLeftOver(*field.shape, named->shape);
-            left->fields.push_back(rest);
+            rest.shape = commonLeftOver(field.shape, ownField->shape);
+            left.push_back(rest);
         }
     }
-    return left;
+    if (!named) {
+        return common;
+    }
+    auto made = std::make_shared<ReplyShape>(*common);
+    made->fields = std::move(left);
+    return made;
 }
 
 ReplyTamper& replyTamper()
@@ -1030,6 +1421,42 @@ unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape,
                         JsonCore::Value& value)
 {
     return checkPart(requestName, shape, where, value, false, nullptr);
+}
+
+ReplyShapePtr ReplyDeclarations::commonDataLeftTo(const ReplyDeclaration& declared) const
+{
+    return leftOver(declared, false);
+}
+
+ReplyShapePtr ReplyDeclarations::commonNoticeLeftTo(const ReplyDeclaration& declared) const
+{
+    return leftOver(declared, true);
+}
+
+ReplyShapePtr ReplyDeclarations::leftOver(const ReplyDeclaration& declared, bool notice) const
+{
+    const ReplyShapePtr& common = notice ? m_commonNotice : m_commonData;
+    if (common == nullptr) {
+        return nullptr;
+    }
+    const ReplyShapePtr& own = notice ? declared.notice : declared.data;
+    LeftOver& kept = m_leftOvers[{&declared, notice}];
+    if (kept.left == nullptr || kept.common != common || kept.own != own) {
+        kept.own = own;
+        kept.common = common;
+        kept.left = commonLeftOver(common, own);
+    }
+    return kept.left;
+}
+
+bool isRefusal(const JsonCore::Value& data)
+{
+    if (data.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const auto error = data.getObject().find("error");
+    return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
+           !error->second.isNull();
 }
 
 void setReplyTamper(ReplyTamper tamper)
@@ -1064,13 +1491,12 @@ unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonC
     if (declared->notice != nullptr) {
         faults += checkPart(requestName, *declared->notice, "notice", notice, refusal, failure);
     }
-    if (declarations.commonData() != nullptr && data.getType() == JsonCore::kObject) {
-        faults += checkPart(requestName, *commonLeftOver(*declarations.commonData(), declared->data), "data", data,
-                            refusal, failure);
+    const ReplyShapePtr commonData = declarations.commonDataLeftTo(*declared);
+    if (commonData != nullptr && data.getType() == JsonCore::kObject) {
+        faults += checkPart(requestName, *commonData, "data", data, refusal, failure);
     }
-    if (declarations.commonNotice() != nullptr) {
-        faults += checkPart(requestName, *commonLeftOver(*declarations.commonNotice(), declared->notice), "notice",
-                            notice, refusal, failure);
+    if (const ReplyShapePtr commonNotice = declarations.commonNoticeLeftTo(*declared)) {
+        faults += checkPart(requestName, *commonNotice, "notice", notice, refusal, failure);
     }
     return faults;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json/JsonValue.h"
@@ -164,6 +165,12 @@ public:
     const std::map<std::string, ReplyDeclaration>& all() const { return m_declarations; }
     ReplyShapePtr commonData() const { return m_commonData; }
     ReplyShapePtr commonNotice() const { return m_commonNotice; }
+    // What of the common data (or notice) is left to it under the request: the members its own
+    // declaration does not name, and of a section both declare as objects, the members the
+    // request's does not name there; null without common sections. Worked out once per
+    // declaration and kept: a reply's check reads it every time.
+    ReplyShapePtr commonDataLeftTo(const ReplyDeclaration& declared) const;
+    ReplyShapePtr commonNoticeLeftTo(const ReplyDeclaration& declared) const;
 
     // What an id of a named design table is checked against: whether the table holds it. A
     // look-up answers true while its table is not loaded, when nothing can be told. The award
@@ -190,7 +197,18 @@ public:
     void clear();
 
 private:
+    // What a declaration's part leaves to the common one, and the two shapes it was worked out
+    // from: a part or a common section declared anew is worked out anew.
+    struct LeftOver {
+        ReplyShapePtr own;
+        ReplyShapePtr common;
+        ReplyShapePtr left;
+    };
+    ReplyShapePtr leftOver(const ReplyDeclaration& declared, bool notice) const;
+
     std::map<std::string, ReplyDeclaration> m_declarations;
+    // Kept apart from the declarations, for the requests whose replies came: most never do.
+    mutable std::map<std::pair<const ReplyDeclaration*, bool>, LeftOver> m_leftOvers;
     ReplyShapePtr m_commonData;
     ReplyShapePtr m_commonNotice;
     std::map<std::string, Lookup> m_tables;
@@ -201,6 +219,10 @@ private:
 // default) changes nothing.
 using ReplyTamper = std::function<void(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice)>;
 void setReplyTamper(ReplyTamper tamper);
+
+// Whether a reply's data refuses the call: its "error" is there, not null and other than 0. A
+// refusal carries its error alone: the members it leaves out are not missing.
+bool isRefusal(const JsonCore::Value& data);
 
 // Checks a successful reply to the request against its declaration, in place: what does not
 // read is logged and replaced, entries whose id does not read are left out. A refusal (a "data"

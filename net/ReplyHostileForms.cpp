@@ -101,6 +101,12 @@ std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required)
     if ((shape.kind == ReplyShape::Kind::Id && !shape.table.empty()) || shape.kind == ReplyShape::Kind::AwardType) {
         forms.push_back({"an id no table holds", Value(kNoSuchId)});
     }
+    if (shape.kind == ReplyShape::Kind::Keyed && !shape.table.empty()) {
+        // A sound entry under a key that names nothing of its table.
+        Value unknown = Value(JsonCore::Object());
+        unknown[kNoSuchId] = soundValue(*shape.entry);
+        forms.push_back({"a key no table holds", unknown});
+    }
     if (ownIdOf(shape) != nullptr) {
         // A sound entity under a key that is not its own id.
         Value moved = Value(JsonCore::Object());

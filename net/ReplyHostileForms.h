@@ -26,8 +26,9 @@ struct HostileForm {
 };
 
 // The hostile forms of a field of that shape: another kind, missing (for a required field),
-// below zero, past the int range, 1 MB of text, an id no table holds, an entity under a key
-// that is not its own id.
+// below zero, past the int range, 1 MB of text, an id no table holds, an entry under a key no
+// table holds (of an object keyed by a table's ids), an entity under a key that is not its own
+// id.
 std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required);
 
 }  // namespace reply_hostile

@@ -233,4 +233,26 @@ TEST_F(HostileDeclarationTest, AnEntitySectionMeetsTheHostileFormsOfItsEntries)
     EXPECT_LE(10u, hostileRows(record(), "test.entities", nullptr, notice));
 }
 
+TEST_F(HostileDeclarationTest, AnObjectKeyedByATablesIdsMeetsAKeyNoTableHolds)
+{
+    // An entry under a key its table lacks is left out whole, with one line naming the object.
+    namespace rs = reply_shape;
+    PlayerLoadData::sharedPlayerLoadData();  // installs the declarations on its first use
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    const ReplyShapePtr data = rs::object({
+        rs::field("owned", rs::keyed(IdForm::Text, rs::object({rs::field("num", rs::count()).need()}),
+                                     shared_shapes::kItemTable)),
+    });
+    declarations.declare("test.keyed").data = data;
+    fakeLookups(declarations);
+    bool named = false;
+    for (const HostileForm& form : hostileForms(*data->fields.front().shape, false)) {
+        named = named || form.name == "a key no table holds";
+    }
+    EXPECT_TRUE(named);
+    // Another kind for the object and for the entry's count, the count below zero, past the int
+    // range or 1 MB of text, missing, and a key no table holds.
+    EXPECT_LE(7u, hostileRows(record(), "test.keyed", data, nullptr));
+}
+
 }  // namespace
