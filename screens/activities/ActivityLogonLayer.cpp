@@ -39,9 +39,9 @@ constexpr int kFaceDownMarks[] = {12, 13};
 // The body's named paths: the day markers (child 0's children 1 to 3) and the cards' places
 // (children 1 to 9).
 constexpr const char* kDayMarkers[kLastDay] = {"Day1Marker", "Day2Marker", "Day3Marker"};
-constexpr const char* kCardPlaces[ActivityLogonLayer::kCardCount] = {
-    "CardPlace1", "CardPlace2", "CardPlace3", "CardPlace4", "CardPlace5",
-    "CardPlace6", "CardPlace7", "CardPlace8", "CardPlace9"};
+constexpr const char* kCardPlaces[ActivityLogonLayer::kCardCount] = {"CardPlace1", "CardPlace2", "CardPlace3",
+                                                                     "CardPlace4", "CardPlace5", "CardPlace6",
+                                                                     "CardPlace7", "CardPlace8", "CardPlace9"};
 
 RecordView turnCardState()
 {
@@ -238,9 +238,9 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         return;
     }
     playSoundEffect("sound_057.mp3", false);
-    const RecordView turn = RecordView(response->getNotice()).required("act").required("turn_card");
-    const int turnsLeft = turn.required("award_count").asCount();
-    const RecordView wonAward = turn.required("already_get_award").required("0");
+    const RecordView turn = RecordView(response->getNotice())["act"]["turn_card"];
+    const int turnsLeft = turn["award_count"].asInt();
+    const RecordView wonAward = turn["already_get_award"]["0"];
     const JsonCore::Value award(wonAward.asObject());
 
     // The record keeps the won card by its number, so that it shows face up next time.

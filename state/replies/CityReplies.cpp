@@ -29,14 +29,15 @@ void declareCityReplies(ReplyDeclarations& declarations)
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
         declarations.declare(request).noticeHolds({
             field("items", keyed(IdForm::Integer, object({
-                                                      field("level", count()),
-                                                      field("effect", integer()),
-                                                  }))),
+                                                      field("level", count()).need(),
+                                                      field("effect", integer()).need(),
+                                                  })))
+                .need(),
         });
     }
 
     // The drawn cards are the ones the notice's cards add.
-    declarations.declare("rcard.draw").noticeHolds({field("cards", object({}))});
+    declarations.declare("rcard.draw").noticeHolds({alwaysInNotice(declarations, "cards")});
 
     // The collected rite's state; its members are the module section's, read by the record.
     declarations.declare("rtower.get_mana").noticeHolds({field("module", object({field("get_mana", object({}))}))});

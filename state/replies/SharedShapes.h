@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "net/ReplyDeclaration.h"
 
@@ -44,5 +45,9 @@ ReplyShapePtr messageShape();
 // its state (3 bought or turned). A state that does not read is taken as 3, so that nothing is
 // offered for it.
 ReplyShapePtr encounterGoodsShape();
+// A section every reply's notice may carry, read as the sections every reply may carry are, for a
+// request whose reply always holds it (the drawn cards of a draw). The common sections are
+// declared first.
+ReplyField alwaysInNotice(const ReplyDeclarations& declarations, const std::string& key);
 
 }  // namespace shared_shapes

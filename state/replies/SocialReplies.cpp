@@ -91,7 +91,7 @@ void declareFriends(ReplyDeclarations& d)
     }
     d.declare("rfriend.batch_help")
         .dataHolds({
-            field("help_ids", list(id(IdForm::Text))),
+            field("help_ids", list(id(IdForm::Text))).need(),
         });
     d.declare("rfriend.match")
         .dataHolds({
@@ -101,10 +101,13 @@ void declareFriends(ReplyDeclarations& d)
 
 void declareSeaEvents(ReplyDeclarations& d)
 {
+    // A row's button sends what its state needs: a living monster's owner, a gone monster's rank
+    // award. A row stays whatever it lacks (its place is what a claim takes out); one whose
+    // button would send what did not read offers none.
     d.declare("rfriend.get_monster_list")
         .dataHolds({
             field("monster_list", list(object({
-                                      field("uid", id(IdForm::Text)).entryId(),
+                                      field("uid", id(IdForm::Text)),
                                       field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
                                       field("name", text(kNameLength)),
                                       field("level", count()),
@@ -121,7 +124,7 @@ void declareSeaEvents(ReplyDeclarations& d)
         });
     d.declare("monster.gain_rank_award")
         .dataHolds({
-            field("award_list", list(awardShape())),
+            field("award_list", list(awardShape())).need(),
         });
     d.declare("monster.get_record")
         .dataHolds({
@@ -142,7 +145,7 @@ void declareSeaEvents(ReplyDeclarations& d)
 
 void declareActivities(ReplyDeclarations& d)
 {
-    // The card turned, and the other cards where the server reveals them.
+    // The turns left and the card turned, and the other cards where the server reveals them.
     const ReplyShapePtr card = object({field("0", awardShape()).need()});
     const ReplyShapePtr turns = object({
         field("award_count", count()).need(),
@@ -151,7 +154,7 @@ void declareActivities(ReplyDeclarations& d)
     });
     d.declare("ract.turn_card")
         .noticeHolds({
-            field("act", object({field("turn_card", turns)})),
+            field("act", object({field("turn_card", turns).need()})).need(),
         });
 }
 
