@@ -126,7 +126,7 @@ std::string sizeName(int kib)
     return kib < 1024 ? std::to_string(kib) + " KB" : std::to_string(kib / 1024) + " MB";
 }
 
-// At least half a second per run; the ratios take the best of runs alternating with the peer's.
+// At least half a second per run, in rounds alternating with the peer's.
 void measuredSteadily(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5);

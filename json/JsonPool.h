@@ -6,17 +6,17 @@
 #include <new>
 #include <utility>
 
-// The small blocks of a JSON tree (member nodes, string, object and array payloads, short
-// element arrays) come from per-thread slabs of 2 MB instead of the general allocator. A
-// tree is read in one go and dropped whole, so its blocks are cut from a slab one after the
-// other, as the reader meets them: the tree lies in memory in the order it is read and
-// written, a slab comes in as one large page where the system offers them (a fresh page of
-// the small kind costs the first reply of a start dearly), and the general allocator no
-// longer sorts through a million freed blocks. Freed blocks wait on per-thread stacks to be
-// taken again; a slab none of whose blocks is in use is cut afresh or handed back to the
-// system (see poolTrimSlow). A block freed on another thread goes back to its slab's
-// own thread. Builds with the address sanitizer use the general allocator throughout, so
-// that it still sees every use after free.
+// The small blocks of a JSON tree (members, string, object and array payloads, the short
+// arrays of elements and of members) come from per-thread slabs of 2 MB instead of the
+// general allocator. A tree is read in one go and dropped whole, so its blocks are cut from
+// a slab one after the other, as the reader meets them: the tree lies in memory in the order
+// it is read and written, a slab comes in as one large page where the system offers them (a
+// fresh page of the small kind costs the first reply of a start dearly), and the general
+// allocator no longer sorts through a million freed blocks. Freed blocks wait on per-thread
+// stacks to be taken again; a slab none of whose blocks is in use is cut afresh or handed
+// back to the system (see poolTrimSlow). A block freed on another thread goes back to its
+// slab's own thread. Builds with the address sanitizer use the general allocator throughout,
+// so that it still sees every use after free.
 #if defined(__SANITIZE_ADDRESS__)
 #define HARBOUR_JSON_POOL 0
 #elif defined(__has_feature)

@@ -1,5 +1,6 @@
 #include "json/JsonReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -41,7 +42,7 @@ public:
         return *value.m_string;
     }
 
-    static Object::Members& resetObject(Value& value)
+    static Object& resetObject(Value& value)
     {
         if (value.m_type == kObject) {
             value.m_object->clear();
@@ -51,10 +52,31 @@ public:
             value.m_type = kObject;
             value.m_object = payload;
         }
-        return value.m_object->m_members;
+        return *value.m_object;
     }
 
-    static void setString(Value& value, const char* begin, const char* end)
+    // Members are made as their keys are read and handed to their object at its end.
+    // Flattened, so that the key's own construction is not a call more per member, and kept
+    // out of line, as flattening holds only for a function's own body.
+    __attribute__((noinline, flatten)) static MemberNode* makeMember(const char* key, size_t length)
+    {
+        return poolNew<MemberNode>(key, length);
+    }
+    static void dropMember(MemberNode* node) { poolDelete(node); }
+    static void adoptMembers(Object& object, MemberNode* const* nodes, size_t count)
+    {
+        object.adoptInKeyOrder(nodes, static_cast<uint32_t>(count));
+    }
+
+    // A member whose value could not be read (the text ended, or it was nested too deep)
+    // while another of the same key may come before it: of such a key, the last member
+    // that was read stays, as if each had been read into the same member in turn.
+    static void markUnread(Value& value) { value.m_type = kUnread; }
+    static bool isUnread(const Value& value) { return value.m_type == kUnread; }
+    static void clearUnread(Value& value) { value.m_type = kNull; }
+
+    // Flattened and out of line as makeMember is.
+    __attribute__((noinline, flatten)) static void setString(Value& value, const char* begin, const char* end)
     {
         if (value.m_type == kString) {
             value.m_string->assign(begin, static_cast<size_t>(end - begin));
@@ -94,6 +116,9 @@ public:
     }
 
 private:
+    // A tag no value otherwise has; it never leaves the reader.
+    static constexpr ValueType kUnread = static_cast<ValueType>(7);
+
     // Most values read land in a fresh null, which needs no call to release.
     static void releaseUnlessNull(Value& value)
     {
@@ -107,6 +132,7 @@ private:
 
 namespace {
 
+using detail::MemberNode;
 using detail::ReaderAccess;
 using tide::appendUtf8;
 
@@ -260,6 +286,35 @@ double convertDecimal(uint64_t mantissa, int exponent, bool negative, const char
     return convertDouble(begin, end);
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The decimal digits that start the eight bytes from p: how many (up to eight) and their value.
+struct WordDigits {
+    int count;
+    uint64_t value;
+};
+
+inline WordDigits readWordDigits(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    // Digits become bytes 0 to 9; any other byte has a bit in its high half, itself or
+    // plus 6. A carry out of a byte only reaches later bytes, past the first non-digit.
+    const uint64_t values = word ^ 0x3030303030303030u;
+    const uint64_t others = (values | (values + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
+    const int count = others == 0 ? 8 : __builtin_ctzll(others) >> 3;
+    if (count == 0) {
+        return {0, 0};
+    }
+    // The digits to the top, the first the most significant; then pairs, fours, eight.
+    uint64_t number = values << (8 * (8 - count));
+    number = number * 10 + (number >> 8);
+    number = (((number & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
+              (((number >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >>
+             32;
+    return {count, number};
+}
+#endif
+
 // Reads the decimal digits from p on into mantissa (times ten per digit, wrapping past 19
 // digits), answering where they end. Eight bytes at a time where the text has them: a
 // number's length is not known ahead, and a loop per digit mispredicts its end.
@@ -268,25 +323,13 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     static const uint64_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     while (end - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, sizeof(word));
-        // Digits become bytes 0 to 9; any other byte has a bit in its high half, itself or
-        // plus 6. A carry out of a byte only reaches later bytes, past the first non-digit.
-        const uint64_t values = word ^ 0x3030303030303030u;
-        const uint64_t others = (values | (values + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
-        const int count = others == 0 ? 8 : __builtin_ctzll(others) >> 3;
-        if (count == 0) {
+        const WordDigits digits = readWordDigits(p);
+        if (digits.count == 0) {
             return p;
         }
-        // The digits to the top, the first the most significant; then pairs, fours, eight.
-        uint64_t number = values << (8 * (8 - count));
-        number = number * 10 + (number >> 8);
-        number = (((number & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32))) +
-                  (((number >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32)))) >>
-                 32;
-        mantissa = mantissa * kScales[count] + number;
-        p += count;
-        if (count < 8) {
+        mantissa = mantissa * kScales[digits.count] + digits.value;
+        p += digits.count;
+        if (digits.count < 8) {
             return p;
         }
     }
@@ -296,6 +339,33 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
         ++p;
     }
     return p;
+}
+
+// A short integer, one to seven digits (not starting with two zeros) and then a character
+// that cannot continue a number, read from one word of the text: the usual member, where a
+// call to readPlainNumberAt would cost more than the reading. Null for anything else.
+__attribute__((always_inline)) inline const char* readShortInteger(const char* p, const char* end, Value& result)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end - p < 8) {
+        return nullptr;
+    }
+    const WordDigits digits = readWordDigits(p);
+    if (digits.count == 0 || digits.count == 8) {
+        return nullptr;
+    }
+    const char stop = p[digits.count];
+    if (stop == '.' || stop == 'e' || stop == 'E' || stop == '-' || (digits.count > 1 && p[0] == '0' && p[1] == '0')) {
+        return nullptr;
+    }
+    ReaderAccess::setInt(result, static_cast<int>(digits.value));
+    return p + digits.count;
+#else
+    static_cast<void>(p);
+    static_cast<void>(end);
+    static_cast<void>(result);
+    return nullptr;
+#endif
 }
 
 // A number in the plain form (optional "-", digits, optional fraction, optional exponent
@@ -522,6 +592,7 @@ private:
 // since the last one).
 struct ReaderScratch {
     std::vector<Value> elements;
+    std::vector<MemberNode*> members;
     std::string text;
 };
 
@@ -529,6 +600,7 @@ thread_local ReaderScratch t_scratch;
 
 // Larger scratch than this is given back after the read rather than kept.
 constexpr size_t kKeptElements = 64 * 1024;
+constexpr size_t kKeptMembers = 64 * 1024;
 constexpr size_t kKeptTextBytes = 64 * 1024;
 
 template <class Source>
@@ -538,6 +610,7 @@ public:
     {
         // Swapped out rather than referenced, so a read nested in this one would start afresh.
         m_elements.swap(t_scratch.elements);
+        m_members.swap(t_scratch.members);
         m_text.swap(t_scratch.text);
     }
     ~Reader()
@@ -545,6 +618,16 @@ public:
         m_elements.clear();
         if (m_elements.capacity() <= kKeptElements) {
             m_elements.swap(t_scratch.elements);
+        }
+        // Members left here belong to no object: a read cut short by a failed allocation.
+        for (MemberNode* node : m_members) {
+            if (node != nullptr) {
+                ReaderAccess::dropMember(node);
+            }
+        }
+        m_members.clear();
+        if (m_members.capacity() <= kKeptMembers) {
+            m_members.swap(t_scratch.members);
         }
         if (m_text.capacity() <= kKeptTextBytes) {
             m_text.swap(t_scratch.text);
@@ -772,11 +855,26 @@ private:
         }
     }
 
-    // After "{".
-    void readObject(Object::Members& members, int depth)
+    // After "{". The members gather on a stack shared by every level and go to their object
+    // at its end, so that its index is made once, at its final size.
+    void readObject(Object& object, int depth)
+    {
+        const size_t first = m_members.size();
+        bool inKeyOrder = true;
+        readMembers(first, inKeyOrder, depth);
+        MemberNode** nodes = m_members.data() + first;
+        size_t count = m_members.size() - first;
+        if (!inKeyOrder) {
+            count = sortMembers(nodes, count);
+        }
+        ReaderAccess::adoptMembers(object, nodes, count);
+        m_members.resize(first);
+    }
+
+    void readMembers(size_t first, bool& inKeyOrder, int depth)
     {
         if constexpr (std::is_same_v<Source, TextSource>) {
-            if (!readCompactMembers(members, depth)) {
+            if (!readCompactMembers(first, inKeyOrder, depth)) {
                 return;
             }
         }
@@ -811,17 +909,62 @@ private:
                 }
                 m_in.unget();
             }
-            // The key is built in its node; a key met before keeps its place and node.
-            Value& member = members
-                                .emplace_hint(members.end(), std::piecewise_construct,
-                                              std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
-                                              std::forward_as_tuple())
-                                ->second;
-            readMember(member, depth + 1);
+            Value& member = addMember(first, keyBegin, keyEnd, inKeyOrder);
+            if (!readMember(member, depth + 1) && !inKeyOrder) {
+                ReaderAccess::markUnread(member);
+            }
             if (!skipToSeparator('}')) {
                 return;
             }
         }
+    }
+
+    // A null member for the key, on the stack of the object whose members start at first.
+    Value& addMember(size_t first, const char* keyBegin, const char* keyEnd, bool& inKeyOrder)
+    {
+        // The place first, so that a failed allocation leaves nothing unowned.
+        m_members.push_back(nullptr);
+        MemberNode* node = ReaderAccess::makeMember(keyBegin, static_cast<size_t>(keyEnd - keyBegin));
+        MemberNode** top = &m_members.back();
+        *top = node;
+        if (inKeyOrder && top != m_members.data() + first &&
+            !Object::KeyLess()(top[-1]->member.first, node->member.first)) {
+            inKeyOrder = false;
+        }
+        return node->member.second;
+    }
+
+    // Members whose keys came out of order, put in key order; of a key met more than once
+    // only the last member read stays. Answers how many stay, at the start of nodes.
+    static size_t sortMembers(MemberNode** nodes, size_t count)
+    {
+        const auto keyLess = [](const MemberNode* left, const MemberNode* right) {
+            return Object::KeyLess()(left->member.first, right->member.first);
+        };
+        // Stable: members of one key stay in the order they were read.
+        std::stable_sort(nodes, nodes + count, keyLess);
+        size_t kept = 0;
+        for (size_t i = 0; i < count;) {
+            size_t next = i + 1;
+            while (next < count && !keyLess(nodes[i], nodes[next])) {
+                ++next;
+            }
+            size_t chosen = next - 1;
+            while (chosen > i && ReaderAccess::isUnread(nodes[chosen]->member.second)) {
+                --chosen;
+            }
+            for (size_t k = i; k < next; ++k) {
+                if (k != chosen) {
+                    ReaderAccess::dropMember(nodes[k]);
+                }
+            }
+            if (ReaderAccess::isUnread(nodes[chosen]->member.second)) {
+                ReaderAccess::clearUnread(nodes[chosen]->member.second);
+            }
+            nodes[kept++] = nodes[chosen];
+            i = next;
+        }
+        return kept;
     }
 
     // Members as compact text has them, each a plain key, a colon and a value right after,
@@ -829,7 +972,7 @@ private:
     // through the source. What the general loop does for the same text, as far as that form
     // goes; false when the object ended, true when the general loop is to take over at
     // the position reached (the start of a member or of what follows a value).
-    bool readCompactMembers(Object::Members& members, int depth)
+    bool readCompactMembers(size_t first, bool& inKeyOrder, int depth)
     {
         const char* const end = m_in.end();
         const char* p = m_in.position();
@@ -840,11 +983,7 @@ private:
                 isWhite(static_cast<unsigned char>(keyEnd[2]))) {
                 break;
             }
-            Value& member = members
-                                .emplace_hint(members.end(), std::piecewise_construct,
-                                              std::forward_as_tuple(keyBegin, static_cast<size_t>(keyEnd - keyBegin)),
-                                              std::forward_as_tuple())
-                                ->second;
+            Value& member = addMember(first, keyBegin, keyEnd, inKeyOrder);
             p = keyEnd + 2;
             const char* next = nullptr;
             if (*p == '"') {
@@ -853,12 +992,19 @@ private:
                     ReaderAccess::setString(member, p + 1, textEnd);
                     next = textEnd + 1;
                 }
-            } else if (isDigit(*p) || *p == '-') {
+            } else if (isDigit(*p)) {
+                next = readShortInteger(p, end, member);
+                if (next == nullptr) {
+                    next = readPlainNumberAt(p, end, member);
+                }
+            } else if (*p == '-') {
                 next = readPlainNumberAt(p, end, member);
             }
             if (next == nullptr) {
                 m_in.moveTo(p);
-                readValue(member, depth + 1);
+                if (!readValue(member, depth + 1) && !inKeyOrder) {
+                    ReaderAccess::markUnread(member);
+                }
                 next = m_in.position();
             }
             p = afterCompactItem(next, '}');
@@ -889,7 +1035,10 @@ private:
                 p = textEnd + 1;
             } else if (isDigit(c) || c == '-') {
                 Value element;
-                const char* next = readPlainNumberAt(p, end, element);
+                const char* next = isDigit(c) ? readShortInteger(p, end, element) : nullptr;
+                if (next == nullptr) {
+                    next = readPlainNumberAt(p, end, element);
+                }
                 if (next == nullptr) {
                     break;
                 }
@@ -1115,6 +1264,7 @@ private:
     Source& m_in;
     Problems m_problems;
     std::vector<Value> m_elements;
+    std::vector<MemberNode*> m_members;
     std::string m_text;
     std::string m_number;
 };

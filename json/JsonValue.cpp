@@ -229,7 +229,7 @@ Value& Value::operator[](const std::string& key)
         m_type = kObject;
         m_object = new Object();
     }
-    return m_object->m_members[key];
+    return (*m_object)[key];
 }
 
 Value& Value::operator[](const char* key)

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
-#include <map>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "json/JsonPool.h"
@@ -15,7 +17,8 @@ class Array;
 class Object;
 namespace detail {
 class ReaderAccess;
-}
+class WriterAccess;
+}  // namespace detail
 
 enum ValueType : int32_t {
     kString = 0,
@@ -220,12 +223,35 @@ private:
     Elements m_values;
 };
 
+namespace detail {
+
+// An object's member. Members never move once made, so that references to them stay
+// valid while others come and go.
+struct MemberNode {
+    MemberNode(const char* key, std::size_t length)
+        : member(std::piecewise_construct, std::forward_as_tuple(key, length), std::forward_as_tuple())
+    {
+    }
+    explicit MemberNode(const std::string& key)
+        : member(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+    {
+    }
+    explicit MemberNode(const std::pair<const std::string, Value>& other) : member(other) {}
+
+    std::pair<const std::string, Value> member;
+};
+
+}  // namespace detail
+
 // Members keyed by byte string, unique and kept in byte-wise key order (not insertion
-// order); iteration, comparison and writing follow that order.
+// order); iteration, comparison and writing follow that order. The object holds an array of
+// its members in key order, each made on its own: as with a map, references and iterators
+// to a member stay valid until that member is erased. An iterator steps through the object
+// it came from, and does not follow its member into another object by a swap or a move.
 class Object {
 public:
     // Plain byte-wise order, as std::less gives, compared inline: keys are short, and the
-    // reader compares each new key with its neighbours.
+    // reader compares each new key with the one before.
     struct KeyLess {
         bool operator()(const std::string& left, const std::string& right) const noexcept
         {
@@ -240,47 +266,115 @@ public:
             return left.size() < right.size();
         }
     };
-    using Members = std::map<std::string, Value, KeyLess, detail::PoolAllocator<std::pair<const std::string, Value>>>;
-    using iterator = Members::iterator;
-    using const_iterator = Members::const_iterator;
+    using value_type = std::pair<const std::string, Value>;
+
+private:
+    // Steps through the members in key order; the const form reads them only. It holds its
+    // member and that member's place in the array, which it checks before each step and
+    // looks up again when members before it came or went meanwhile.
+    template <bool IsConst>
+    class MemberIterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Object::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<IsConst, const value_type*, value_type*>;
+        using reference = std::conditional_t<IsConst, const value_type&, value_type&>;
+
+        MemberIterator() = default;
+        // A member's iterator reads as a const one.
+        template <bool OtherConst, class = std::enable_if_t<IsConst && !OtherConst>>
+        MemberIterator(const MemberIterator<OtherConst>& other)
+            : m_object(other.m_object), m_node(other.m_node), m_place(other.m_place)
+        {
+        }
+
+        reference operator*() const { return m_node->member; }
+        pointer operator->() const { return &m_node->member; }
+        MemberIterator& operator++()
+        {
+            m_place = m_object->placeOf(m_node, m_place) + 1;
+            m_node = m_place < m_object->m_size ? m_object->memberAt(m_place) : nullptr;
+            return *this;
+        }
+        MemberIterator operator++(int)
+        {
+            MemberIterator was = *this;
+            ++*this;
+            return was;
+        }
+        // From the end, the last member.
+        MemberIterator& operator--()
+        {
+            m_place = (m_node == nullptr ? m_object->m_size : m_object->placeOf(m_node, m_place)) - 1;
+            m_node = m_object->memberAt(m_place);
+            return *this;
+        }
+        MemberIterator operator--(int)
+        {
+            MemberIterator was = *this;
+            --*this;
+            return was;
+        }
+        friend bool operator==(const MemberIterator& left, const MemberIterator& right)
+        {
+            return left.m_node == right.m_node;
+        }
+        friend bool operator!=(const MemberIterator& left, const MemberIterator& right)
+        {
+            return left.m_node != right.m_node;
+        }
+
+    private:
+        friend class Object;
+        template <bool>
+        friend class MemberIterator;
+        // A null member is the end.
+        MemberIterator(const Object* object, detail::MemberNode* node, std::uint32_t place)
+            : m_object(object), m_node(node), m_place(place)
+        {
+        }
+
+        const Object* m_object = nullptr;
+        detail::MemberNode* m_node = nullptr;
+        std::uint32_t m_place = 0;
+    };
+
+public:
+    using iterator = MemberIterator<false>;
+    using const_iterator = MemberIterator<true>;
 
     Object() = default;
-    Object(const Object& other) = default;
-    Object(Object&& other) noexcept = default;
-    Object& operator=(const Object& other) = default;
-    Object& operator=(Object&& other) noexcept = default;
+    Object(const Object& other);
+    Object(Object&& other) noexcept { swap(other); }
+    // Deep copy; safe when the source lives inside this object's own tree.
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
     ~Object()
     {
         detail::PoolReleaseScope scope;
         clear();
     }
 
-    bool operator==(const Object& other) const { return m_members == other.m_members; }
+    bool operator==(const Object& other) const;
     bool operator!=(const Object& other) const { return !(*this == other); }
 
     // The member for key, inserted as null when missing.
-    Value& operator[](const std::string& key) { return m_members[key]; }
+    Value& operator[](const std::string& key);
     // Never inserts: the end iterator when the key is missing.
-    iterator find(const std::string& key) { return m_members.find(key); }
-    const_iterator find(const std::string& key) const { return m_members.find(key); }
+    iterator find(const std::string& key) { return iteratorAt(findPlace(key)); }
+    const_iterator find(const std::string& key) const { return iteratorAt(findPlace(key)); }
 
-    iterator getBegin() { return m_members.begin(); }
-    iterator getEnd() { return m_members.end(); }
-    const_iterator getBegin() const { return m_members.begin(); }
-    const_iterator getEnd() const { return m_members.end(); }
+    iterator getBegin() { return iteratorAt(0); }
+    iterator getEnd() { return iteratorAt(m_size); }
+    const_iterator getBegin() const { return iteratorAt(0); }
+    const_iterator getEnd() const { return iteratorAt(m_size); }
 
-    unsigned getSize() const { return static_cast<unsigned>(m_members.size()); }
-    void clear()
-    {
-        // Members holding trees of their own go last first, each tree brought in while the
-        // one after it is freed (see prefetchTree).
-        if (m_members.size() >= kMembersFreedInTurn && std::prev(m_members.end())->second.holdsTree()) {
-            freeMembersLastFirst();
-        }
-        m_members.clear();
-    }
-    iterator erase(iterator position) { return m_members.erase(position); }
-    void swap(Object& other) { m_members.swap(other.m_members); }
+    unsigned getSize() const { return m_size; }
+    void clear();
+    // Removes the member; answers the one after it.
+    iterator erase(iterator position);
+    void swap(Object& other) noexcept;
 
     // Payloads of values come from the pool.
     static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
@@ -289,27 +383,46 @@ public:
 private:
     friend class Value;
     friend class detail::ReaderAccess;
+    friend class detail::WriterAccess;
 
-    static constexpr std::size_t kMembersFreedInTurn = 16;
-
-    void freeMembersLastFirst()
+    // The member at place, below the size.
+    detail::MemberNode* memberAt(std::uint32_t place) const
     {
-        const iterator end = m_members.end();
-        iterator last = std::prev(end);
-        iterator before = std::prev(last);
-        iterator twoBefore = std::prev(before);
-        while (last != end) {
-            if (twoBefore != end) {
-                detail::prefetchTree(twoBefore->second.payloadAddress(), before->second.payloadAddress());
-            }
-            m_members.erase(last);
-            last = before;
-            before = twoBefore;
-            twoBefore = twoBefore == end || twoBefore == m_members.begin() ? end : std::prev(twoBefore);
-        }
+        return m_index[place < m_gap ? place : place + (m_capacity - m_size)];
     }
+    iterator iteratorAt(std::uint32_t place) { return {this, place < m_size ? memberAt(place) : nullptr, place}; }
+    const_iterator iteratorAt(std::uint32_t place) const
+    {
+        return {this, place < m_size ? memberAt(place) : nullptr, place};
+    }
+    // Where node stands in key order: at place, unless members before it came or went.
+    std::uint32_t placeOf(const detail::MemberNode* node, std::uint32_t place) const
+    {
+        return place < m_size && memberAt(place) == node ? place : lookUpPlace(node);
+    }
+    std::uint32_t lookUpPlace(const detail::MemberNode* node) const;
+    // The first place whose key is not less than key.
+    std::uint32_t lowerBound(const std::string& key) const;
+    // The place of key's member, or the size when there is none.
+    std::uint32_t findPlace(const std::string& key) const;
+    // Makes a null member for key at place (where lowerBound put it).
+    detail::MemberNode* insertAt(std::uint32_t place, const std::string& key);
+    // Takes members made elsewhere, in strictly rising key order, into an empty object.
+    void adoptInKeyOrder(detail::MemberNode* const* nodes, std::uint32_t count);
+    // Moves the room for more members to just before the member at place (or the end).
+    void moveGap(std::uint32_t place);
+    // Room for capacity members, the members first and the room after them.
+    void reserve(std::uint32_t capacity);
 
-    Members m_members;
+    // Every member in key order, in capacity places: the first m_gap members, then the
+    // places not in use, then the other members. Members come and go at that gap, which
+    // moves to where they do: an object read or built in key order keeps it at its end, and
+    // a walk that adds or takes out members as it goes takes it along, so that neither moves
+    // the rest of the array each time.
+    detail::MemberNode** m_index = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+    std::uint32_t m_gap = 0;
 };
 
 // Constants shared for the whole run and never written: what the getters answer for a

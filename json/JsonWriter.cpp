@@ -17,6 +17,16 @@
 
 namespace JsonCore {
 
+namespace detail {
+
+// The writer walks an object's members by place.
+class WriterAccess {
+public:
+    static const MemberNode* memberAt(const Object& object, std::uint32_t place) { return object.memberAt(place); }
+};
+
+}  // namespace detail
+
 namespace {
 
 // String tracking shared by the filters that must leave string contents alone.
@@ -152,40 +162,56 @@ unsigned escapeMask(__m128i block, bool escapeSolidus)
 }
 #endif
 
-// The decimal text of an integer at `at`, answering its end: two digits at a time, inline,
-// as most members of a reply are small integers.
-char* writeDecimal(char* at, int number)
+const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal text of a number of three digits or more at `at`, answering its end: two digits
+// at a time.
+char* writeLongDecimal(char* at, std::uint32_t magnitude)
 {
-    static const char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::uint32_t magnitude = static_cast<std::uint32_t>(number);
-    if (number < 0) {
-        *at++ = '-';
-        magnitude = 0u - magnitude;
-    }
     // The count of digits from the highest bit set: floor(log10) is bits * 1233 / 4096 or
     // one less, as a power of ten tells.
     static const std::uint32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
                                                  100000, 1000000, 10000000, 100000000, 1000000000};
-    const int bits = 32 - __builtin_clz(magnitude | 1);
+    const int bits = 32 - __builtin_clz(magnitude);
     const int logarithm = (bits * 1233) >> 12;
     const int digits = logarithm + (magnitude >= kPowersOfTen[logarithm] ? 1 : 0);
-    char* end = at + (digits == 0 ? 1 : digits);
+    char* end = at + digits;
     char* p = end;
     while (magnitude >= 100) {
         const std::uint32_t pair = magnitude % 100;
         magnitude /= 100;
         p -= 2;
-        std::memcpy(p, kPairs + 2 * pair, 2);
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
     }
     if (magnitude >= 10) {
-        std::memcpy(p - 2, kPairs + 2 * magnitude, 2);
+        std::memcpy(p - 2, kDigitPairs + 2 * magnitude, 2);
     } else {
         p[-1] = static_cast<char>('0' + magnitude);
     }
     return end;
+}
+
+// The decimal text of an integer at `at`, answering its end. Most members of a reply are
+// integers, many of them below 100: those are written where they are met.
+__attribute__((always_inline)) inline char* writeDecimal(char* at, int number)
+{
+    std::uint32_t magnitude = static_cast<std::uint32_t>(number);
+    if (number < 0) {
+        *at++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    if (magnitude >= 100) {
+        return writeLongDecimal(at, magnitude);
+    }
+    if (magnitude >= 10) {
+        std::memcpy(at, kDigitPairs + 2 * magnitude, 2);
+        return at + 2;
+    }
+    *at = static_cast<char>('0' + magnitude);
+    return at + 1;
 }
 
 // The text of a double as the general format with six significant digits writes it
@@ -259,16 +285,18 @@ char* writeDouble(char* at, double number)
 
 // Builds the text of a value in memory in any of the three forms, byte for byte what the
 // streamed layout and its filters give for a plain stream. The text is written through a
-// cursor into the string, which is sized to its final length at the end.
+// cursor into the string, which is sized to its final length at the end. The form is part
+// of the type, so that nothing is asked about it per member.
+template <bool Indent, bool EscapeSolidus>
 class TextWriter {
 public:
-    TextWriter(std::string& out, bool indent, bool escapeAll)
-        : m_out(out), m_plain(escapeTable(escapeAll).plain), m_indent(indent), m_escapeSolidus(escapeAll)
+    explicit TextWriter(std::string& out) : m_out(out), m_plain(escapeTable(EscapeSolidus).plain)
     {
         const size_t used = m_out.size();
         m_out.resize(used + kInitialRoom);
-        m_cursor = &m_out[0] + used;
-        m_limit = &m_out[0] + m_out.size();
+        m_base = &m_out[0];
+        m_cursor = m_base + used;
+        m_limit = m_base + m_out.size();
     }
     ~TextWriter() { m_out.resize(used()); }
     TextWriter(const TextWriter&) = delete;
@@ -292,81 +320,52 @@ public:
                 writeArray(value.getArray(), depth);
                 break;
             default:
-                writeScalar(value);
+                m_cursor = putScalar(reserve(kMemberRoom), value, 0);
                 break;
         }
     }
 
-    // A value that holds no other values; written where it is met rather than through a
-    // call per member, as most members are such values.
-    __attribute__((always_inline)) void writeScalar(const Value& value)
-    {
-        switch (value.getType()) {
-            case kString:
-                writeString(value.getString());
-                break;
-            case kInteger: {
-                char* at = reserve(16);
-                m_cursor = writeDecimal(at, value.getInt());
-                break;
-            }
-            case kDouble: {
-                m_cursor = writeDouble(reserve(32), value.getDouble());
-                break;
-            }
-            case kBoolean:
-                if (value.getBoolean()) {
-                    append("true", 4);
-                } else {
-                    append("false", 5);
-                }
-                break;
-            case kNull:
-                append("null", 4);
-                break;
-            case kObject:
-            case kArray:
-                break;
-        }
-    }
-
-    // A member or element at the given depth.
-    __attribute__((always_inline)) void writeNested(const Value& value, int depth)
-    {
-        const ValueType type = value.getType();
-        if (type == kObject || type == kArray) {
-            write(value, depth);
-        } else {
-            writeScalar(value);
-        }
-    }
-
+    // Each member is written through a cursor of its own, in room reserved for it once: the
+    // writer's own cursor is not read back after every byte stored (a byte store may alias
+    // anything, so the compiler would).
     void writeObject(const Object& object, int depth)
     {
-        if (object.getSize() == 0) {
+        const std::uint32_t size = object.getSize();
+        if (size == 0) {
             append("{}", 2);
             return;
         }
-        putChar('{');
-        for (Object::const_iterator it = object.getBegin(); it != object.getEnd(); ++it) {
-            if (it != object.getBegin()) {
-                putChar(',');
-            }
+        const size_t room = kMemberRoom + (Indent ? static_cast<size_t>(depth) + 2 : 0);
+        char* at = reserve(room);
+        *at++ = '{';
+        for (std::uint32_t i = 0; i < size; ++i) {
+            const detail::MemberNode* node = detail::WriterAccess::memberAt(object, i);
             // A tree read in one go lies in memory in the order it is written: start bringing
             // in what comes a little further on while this member is written.
-            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&*it) + kPrefetchDistance));
-            lineBreak(depth + 1);
-            writeString(it->first);
-            if (m_indent) {
-                append(" : ", 3);
-            } else {
-                putChar(':');
+            __builtin_prefetch(reinterpret_cast<const char*>(node) + kPrefetchDistance);
+            if (i != 0) {
+                at = reserve(at, room);
+                *at++ = ',';
             }
-            writeNested(it->second, depth + 1);
-            flushFullChunk();
+            if (Indent) {
+                at = putLineBreak(at, depth + 1);
+            }
+            at = putString(at, node->member.first, room);
+            if (Indent) {
+                std::memcpy(at, " : ", 3);
+                at += 3;
+            } else {
+                *at++ = ':';
+            }
+            at = putNested(at, node->member.second, depth + 1);
+            at = flushFullChunk(at);
         }
-        lineBreak(depth);
-        putChar('}');
+        at = reserve(at, room);
+        if (Indent) {
+            at = putLineBreak(at, depth);
+        }
+        *at++ = '}';
+        m_cursor = at;
     }
 
     void writeArray(const Array& array, int depth)
@@ -375,38 +374,109 @@ public:
             append("[]", 2);
             return;
         }
-        putChar('[');
+        const size_t room = kMemberRoom + (Indent ? static_cast<size_t>(depth) + 2 : 0);
+        char* at = reserve(room);
+        *at++ = '[';
         for (Array::const_iterator it = array.getBegin(); it != array.getEnd(); ++it) {
             if (it != array.getBegin()) {
-                putChar(',');
+                at = reserve(at, room);
+                *at++ = ',';
             }
-            lineBreak(depth + 1);
-            writeNested(*it, depth + 1);
-            flushFullChunk();
+            if (Indent) {
+                at = putLineBreak(at, depth + 1);
+            }
+            at = putNested(at, *it, depth + 1);
+            at = flushFullChunk(at);
         }
-        lineBreak(depth);
-        putChar(']');
+        at = reserve(at, room);
+        if (Indent) {
+            at = putLineBreak(at, depth);
+        }
+        *at++ = ']';
+        m_cursor = at;
     }
 
-    void writeString(const std::string& text)
+    // Any text, quoted and escaped.
+    void writeString(const std::string& text) { m_cursor = putString(reserve(kMemberRoom), text, 0); }
+
+private:
+    static constexpr size_t kChunkSize = 16 * 1024;
+    static constexpr size_t kInitialRoom = 256;
+    static constexpr size_t kBlock = 16;
+    static constexpr size_t kPrefetchDistance = 2048;
+    // What a member needs besides its indent, but for a text that takes the long way: a
+    // comma, a short key with its quotes and a block's overrun, the separator, and a scalar
+    // (a double's text, the longest, is within 32 bytes; a short text's is within 18).
+    static constexpr size_t kMemberRoom = 1 + (kBlock + 2) + 3 + 32;
+
+    // A member's or element's value at `at`, which has room for a scalar; answers the end.
+    __attribute__((always_inline)) char* putNested(char* at, const Value& value, int depth)
+    {
+        const ValueType type = value.getType();
+        if (type != kObject && type != kArray) {
+            return putScalar(at, value, 0);
+        }
+        m_cursor = at;
+        write(value, depth);
+        return m_cursor;
+    }
+
+    // A value that holds no other values, at `at`, which has room for it but for a text
+    // that takes the long way; after such a text, room is made for `after` bytes.
+    __attribute__((always_inline)) char* putScalar(char* at, const Value& value, size_t after)
+    {
+        switch (value.getType()) {
+            case kString:
+                return putString(at, value.getString(), after);
+            case kInteger:
+                return writeDecimal(at, value.getInt());
+            case kDouble:
+                return writeDouble(at, value.getDouble());
+            case kBoolean:
+                if (value.getBoolean()) {
+                    std::memcpy(at, "true", 4);
+                    return at + 4;
+                }
+                std::memcpy(at, "false", 5);
+                return at + 5;
+            case kNull:
+                std::memcpy(at, "null", 4);
+                return at + 4;
+            case kObject:
+            case kArray:
+                break;
+        }
+        return at;
+    }
+
+    // A text at `at`, which has room for a short one; a longer one or one to escape takes the
+    // long way, after which room is made for `after` bytes more.
+    __attribute__((always_inline)) char* putString(char* at, const std::string& text, size_t after)
     {
 #if defined(__SSE2__)
         // A short text lies in storage of at least 16 bytes (a string holds capacity() + 1),
         // so one block takes it whole; most keys and many texts need nothing more.
         const size_t size = text.size();
         if (size < kBlock && text.capacity() + 1 >= kBlock) {
-            char* at = reserve(kBlock + 2);
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-            if ((escapeMask(block, m_escapeSolidus) & ((1u << size) - 1)) == 0) {
+            if ((escapeMask(block, EscapeSolidus) & ((1u << size) - 1)) == 0) {
                 at[0] = '"';
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 1), block);
                 at[size + 1] = '"';
-                m_cursor = at + size + 2;
-                return;
+                return at + size + 2;
             }
         }
 #endif
+        m_cursor = at;
         writeEscapedString(text);
+        return reserve(after);
+    }
+
+    char* putLineBreak(char* at, int depth)
+    {
+        *at = '\n';
+        std::memset(at + 1, '\t', static_cast<size_t>(depth));
+        return at + depth + 1;
     }
 
     // Any text, escaping what must be escaped.
@@ -426,7 +496,7 @@ public:
             while (i + kBlock <= readable) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), block);
-                unsigned stops = escapeMask(block, m_escapeSolidus);
+                unsigned stops = escapeMask(block, EscapeSolidus);
                 if (size - i < kBlock) {
                     stops |= ~0u << (size - i);
                 }
@@ -456,15 +526,9 @@ public:
         m_cursor = at;
     }
 
-private:
-    static constexpr size_t kChunkSize = 16 * 1024;
-    static constexpr size_t kInitialRoom = 256;
-    static constexpr size_t kBlock = 16;
-    static constexpr size_t kPrefetchDistance = 2048;
-
     size_t used() const
     {
-        return static_cast<size_t>(m_cursor - m_out.data());
+        return static_cast<size_t>(m_cursor - m_base);
     }
 
     // The place to write at, with at least size bytes after it.
@@ -476,13 +540,25 @@ private:
         return m_cursor;
     }
 
+    // The same for a cursor of a member's own.
+    char* reserve(char* at, size_t size)
+    {
+        if (static_cast<size_t>(m_limit - at) >= size) {
+            return at;
+        }
+        m_cursor = at;
+        grow(size);
+        return m_cursor;
+    }
+
     void grow(size_t size)
     {
         const size_t at = used();
         const size_t grown = m_out.size() * 2;
         m_out.resize(grown > at + size ? grown : at + size + 64);
-        m_cursor = &m_out[0] + at;
-        m_limit = &m_out[0] + m_out.size();
+        m_base = &m_out[0];
+        m_cursor = m_base + at;
+        m_limit = m_base + m_out.size();
     }
 
     void append(const char* text, size_t size)
@@ -491,34 +567,21 @@ private:
         m_cursor += size;
     }
 
-    void putChar(char c)
+    // Hands the text up to `at` to the stream once it fills a chunk; answers where to go on.
+    char* flushFullChunk(char* at)
     {
-        *reserve(1) = c;
-        ++m_cursor;
-    }
-
-    void lineBreak(int depth)
-    {
-        if (m_indent) {
-            char* at = reserve(static_cast<size_t>(depth) + 1);
-            *at = '\n';
-            std::memset(at + 1, '\t', static_cast<size_t>(depth));
-            m_cursor = at + depth + 1;
+        if (m_sink == nullptr || static_cast<size_t>(at - m_base) < kChunkSize) {
+            return at;
         }
-    }
-
-    // Hands the text so far to the stream once it fills a chunk.
-    void flushFullChunk()
-    {
-        if (m_sink != nullptr && used() >= kChunkSize) {
-            flush();
-        }
+        m_cursor = at;
+        flush();
+        return m_cursor;
     }
 
     void flush()
     {
-        m_sink->write(m_out.data(), static_cast<std::streamsize>(used()));
-        m_cursor = &m_out[0];
+        m_sink->write(m_base, static_cast<std::streamsize>(used()));
+        m_cursor = m_base;
     }
 
     static char* appendEscape(char* at, char c)
@@ -560,9 +623,9 @@ private:
     const bool* m_plain;
     char* m_cursor = nullptr;
     char* m_limit = nullptr;
-    bool m_indent;
-    bool m_escapeSolidus;
     std::ostream* m_sink = nullptr;
+    // The start of m_out's storage.
+    char* m_base = nullptr;
 };
 
 }  // namespace
@@ -571,7 +634,7 @@ std::ostream& operator<<(std::ostream& stream, const Value& value)
 {
     if (hasPlainFormat(stream)) {
         std::string chunk;
-        TextWriter(chunk, true, false).writeTo(stream, value);
+        TextWriter<true, false>(chunk).writeTo(stream, value);
     } else {
         writeStreamed(stream, value);
     }
@@ -582,7 +645,7 @@ std::ostream& operator<<(std::ostream& stream, const Object& object)
 {
     if (hasPlainFormat(stream)) {
         std::string text;
-        TextWriter(text, true, false).writeObject(object, 0);
+        TextWriter<true, false>(text).writeObject(object, 0);
         stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     } else {
         writeStreamedObject(stream, object);
@@ -594,7 +657,7 @@ std::ostream& operator<<(std::ostream& stream, const Array& array)
 {
     if (hasPlainFormat(stream)) {
         std::string text;
-        TextWriter(text, true, false).writeArray(array, 0);
+        TextWriter<true, false>(text).writeArray(array, 0);
         stream.write(text.data(), static_cast<std::streamsize>(text.size()));
     } else {
         writeStreamedArray(stream, array);
@@ -606,7 +669,15 @@ void Value::writeToStream(std::ostream& stream, bool indent, bool escapeAll) con
 {
     if (hasPlainFormat(stream)) {
         std::string chunk;
-        TextWriter(chunk, indent, escapeAll).writeTo(stream, *this);
+        if (indent && escapeAll) {
+            TextWriter<true, true>(chunk).writeTo(stream, *this);
+        } else if (indent) {
+            TextWriter<true, false>(chunk).writeTo(stream, *this);
+        } else if (escapeAll) {
+            TextWriter<false, true>(chunk).writeTo(stream, *this);
+        } else {
+            TextWriter<false, false>(chunk).writeTo(stream, *this);
+        }
         return;
     }
     std::streambuf* original = stream.rdbuf();
@@ -645,7 +716,7 @@ void Value::writeToFile(const std::string& path, bool indent, bool escapeAll) co
 std::string Value::escapeString(const std::string& text)
 {
     std::string out;
-    TextWriter(out, false, false).writeString(text);
+    TextWriter<false, false>(out).writeString(text);
     // The quotes around the text are the writer's, not the escape's.
     return out.substr(1, out.size() - 2);
 }

@@ -30,6 +30,11 @@ const ReadCase kReadCases[] = {
     // Structure.
     {R"({"b":1,"a":[true,null,2.5e1]} {"c":2})", "{a:[true,null,25d],b:1}", ""},
     {R"( { "a" : 1 , "a" : "second" } )", "{a:\"second\"}", ""},
+    // Keys out of order; of a key met again, the value read last, unless none was read.
+    {R"({"c":1,"a":{"y":2,"x":3},"b":[]})", "{a:{x:3,y:2},b:[],c:1}", ""},
+    {R"({"b":1,"a":2,"b":{"c":3},"a":4})", "{a:4,b:{c:3}}", ""},
+    {R"({"b":1,"a":2,"a": })", "{a:2,b:1}", "Invalid character found: '}'\n"},
+    {R"({"a": })", "{a:null}", "Invalid character found: '}'\n"},
     {"[1,2,]", "[1,2]", ""},
     {"[1 2]", "[1]", ""},
     {"[]", "[]", ""},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -145,6 +148,121 @@ TEST(JsonValueTest, MembersIterateInByteWiseKeyOrder)
         order += it->first + " ";
     }
     EXPECT_EQ("B _ a a0 ab b \xC3\xA9 ", order);
+}
+
+// Code holds a member or walks an object while adding to it through member access, which
+// inserts what it does not find: neither may be left pointing at another member.
+TEST(JsonValueTest, ReferencesAndIteratorsOutliveOtherMembersComingAndGoing)
+{
+    Object object;
+    for (const char* key : {"b", "d", "f"}) {
+        object[key] = key;
+    }
+    Value& held = object["d"];
+    Object::iterator atD = object.find("d");
+    Object::const_iterator walking = object.getBegin();
+    for (const char* key : {"a", "c", "e", "g", "0", "z"}) {
+        object[key] = 0;
+    }
+    EXPECT_EQ(&held, &object["d"]);
+    EXPECT_EQ("d", atD->first);
+    EXPECT_EQ("b", walking->first);
+    EXPECT_EQ("c", (++walking)->first);
+    object.erase(object.find("0"));
+    object.erase(object.find("e"));
+    EXPECT_EQ("d", (++walking)->first);
+    EXPECT_EQ("f", std::next(atD)->first);
+    EXPECT_EQ("c", std::prev(atD)->first);
+
+    // Members erased as they are walked past, in both of the usual ways.
+    std::string kept;
+    for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+        if (it->second.isInteger()) {
+            object.erase(it++);
+        } else {
+            kept += (it++)->first;
+        }
+    }
+    EXPECT_EQ("bdf", kept);
+    for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+        it = it->first == "d" ? object.erase(it) : std::next(it);
+    }
+    EXPECT_EQ("{b:\"b\",f:\"f\"}", describe(Value(object)));
+    EXPECT_EQ("f", std::prev(object.getEnd())->first);
+    EXPECT_EQ(2, std::distance(object.getBegin(), object.getEnd()));
+}
+
+// Members added and taken out anywhere, one at a time and in walks that take many as they
+// go, against a map of the same keys.
+TEST(JsonValueTest, MembersAddedAndTakenAnywhereStayInKeyOrder)
+{
+    std::mt19937 random(11);
+    Object object;
+    std::map<std::string, int> expected;
+    const auto check = [&] {
+        ASSERT_EQ(expected.size(), object.getSize());
+        auto want = expected.begin();
+        for (Object::const_iterator it = object.getBegin(); it != object.getEnd(); ++it, ++want) {
+            ASSERT_EQ(want->first, it->first);
+            ASSERT_EQ(want->second, it->second.getInt());
+        }
+        for (const auto& [key, number] : expected) {
+            ASSERT_EQ(number, object.find(key)->second.getInt());
+        }
+    };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 25; ++i) {
+            const std::string key = std::to_string(random() % 400);
+            object[key] = round;
+            expected[key] = round;
+        }
+        const auto erased = std::next(object.getBegin(), static_cast<long>(random() % object.getSize()));
+        expected.erase(erased->first);
+        object.erase(erased);
+        check();
+        // A walk that takes out every member whose key ends in the round's digit.
+        const char digit = static_cast<char>('0' + round % 10);
+        for (Object::iterator it = object.getBegin(); it != object.getEnd();) {
+            it = it->first.back() == digit ? object.erase(it) : std::next(it);
+        }
+        for (auto it = expected.begin(); it != expected.end();) {
+            it = it->first.back() == digit ? expected.erase(it) : std::next(it);
+        }
+        check();
+    }
+}
+
+TEST(JsonValueTest, ObjectsSwapAndMoveWholeAndStayEqualToTheirCopies)
+{
+    Object three;
+    for (const char* key : {"x", "y", "z"}) {
+        three[key][0u] = key;
+    }
+    const Object copy = three;
+    Object empty;
+    empty.swap(three);
+    EXPECT_EQ(0u, three.getSize());
+    EXPECT_TRUE(copy == empty);
+    Object moved = std::move(empty);
+    EXPECT_EQ(three.getEnd(), three.getBegin());
+    EXPECT_TRUE(copy == moved);
+    three = moved;
+    three["y"][0u] = "changed";
+    EXPECT_FALSE(copy == three);
+    three = std::move(moved);
+    EXPECT_TRUE(copy == three);
+    three.clear();
+    three["again"] = 1;
+    EXPECT_EQ("{again:1}", describe(Value(three)));
+}
+
+// A reply's tree is these two kinds of block many times over, and the record and the
+// tables are held as such trees.
+TEST(JsonValueTest, AValueIsTwoWordsAndAMemberItsKeyAndValue)
+{
+    EXPECT_EQ(2 * sizeof(void*), sizeof(Value));
+    EXPECT_EQ(sizeof(std::string) + sizeof(Value), sizeof(detail::MemberNode));
 }
 
 TEST(JsonValueTest, CopiesAreDeep)
