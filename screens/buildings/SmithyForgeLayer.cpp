@@ -423,7 +423,9 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
     m_ready = false;
     playSoundEffect("sound_003.mp3", false);
     const RecordView forged = forgedRecord(response);
-    const int gained = forged["level"].asInt() - m_selectedLevel;
+    // Always sent with a forge, but required here: a fallback its declaration gave would be merged
+    // into the item's record.
+    const int gained = forged.required("level").asInt() - m_selectedLevel;
 
     stopEffectTimelines();
     tide::extension::TDBAnimationManager* timelines = nullptr;
@@ -443,7 +445,7 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
     TDNode* shown = nodeAtPath(variants, {variant});
     setNodeText(nodeAtPath(shown, {0}), std::to_string(gained));
     setNodeText(nodeAtPath(shown, {1}), lookUpText(m_propertyKey));
-    setNodeText(nodeAtPath(shown, {2}), "+" + std::to_string(forged["effect"].asInt() - m_selectedEffect));
+    setNodeText(nodeAtPath(shown, {2}), "+" + std::to_string(forged.required("effect").asInt() - m_selectedEffect));
     addChild(effect, kEffectTag, kEffectTag);
     m_effectTimelines = timelines;
     timelines->setAnimationCompletedCallback(this, callfunc_selector(SmithyForgeLayer::onEffectFinished));

@@ -21,16 +21,16 @@ void declareCityReplies(ReplyDeclarations& declarations)
         declarations.declare(request);
     }
 
-    // Its award list is the one every reply may carry (a refused collection carries none).
-    declarations.declare("rdock.gain_raid");
+    // What was collected shows as a tip.
+    declarations.declare("rdock.gain_raid").dataHolds({shownAwardList()});
 
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
         declarations.declare(request).noticeHolds({
             field("items", keyed(IdForm::Integer, object({
-                                                      field("level", count()).need(),
-                                                      field("effect", integer()).need(),
+                                                      field("level", count()),
+                                                      field("effect", integer()),
                                                   })))
                 .need(),
         });

@@ -55,12 +55,14 @@ void declareMissionFights(ReplyDeclarations& d)
         .dataHolds({
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
+            // A sweep always brings its battle; an attack only when "x" says the server fought it.
             field("battle_data", battleRecordShape({
                                      field("base", object({
                                                        field("awards", drops),
                                                        field("holiday_awards", drops),
                                                    })),
-                                 })),
+                                 }))
+                .need(),
         });
 }
 
@@ -71,7 +73,7 @@ void declareInventory(ReplyDeclarations& d)
     d.declare("ract.buy_vip_bag");
     // What a box held: the box's contents show the last awards, which its list replaces.
     for (const char* box : {"ritem.open_box", "ritem.open_key_box"}) {
-        d.declare(box).dataHolds({field("award_list", list(awardShape())).need()});
+        d.declare(box).dataHolds({shownAwardList()});
     }
     d.declare("ritem.sale");
     d.declare("rplayer.get_award");
@@ -91,7 +93,7 @@ void declareInventory(ReplyDeclarations& d)
 
 void declareChapters(ReplyDeclarations& d)
 {
-    d.declare("monster.gain_award");
+    d.declare("monster.gain_award").dataHolds({shownAwardList()});
     d.declare("monster.get_monster")
         .dataHolds({
             field("monster_base_info", object({
@@ -119,7 +121,8 @@ void declareChapters(ReplyDeclarations& d)
         });
     d.declare("rchapter.get_award");
     d.declare("rplayer.get_chapter_task_award");
-    d.declare("rmission.open_box");
+    // The box's contents show the last awards, which its list replaces.
+    d.declare("rmission.open_box").dataHolds({shownAwardList()});
     declareMissionFights(d);
     d.declare("rencounter.get_happy_encounter_list")
         .dataHolds({
@@ -150,7 +153,8 @@ void declareArena(ReplyDeclarations& d)
             field("arean_base_info", object({
                                          field("start_time", time()),
                                          field("end_time", time()),
-                                     })),
+                                     }))
+                .need(),
         });
     d.declare("rarena.enter")
         .dataHolds({
@@ -174,7 +178,7 @@ void declareArena(ReplyDeclarations& d)
         });
     d.declare("rarena.fight")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            field("battle_data", battleRecordShape()).need(),
         });
     d.declare("rarena.buy_energy");
     d.declare("rarena.clear_cd");
@@ -189,7 +193,7 @@ void declareLadder(ReplyDeclarations& d)
         });
     d.declare("rmatch.attack")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            field("battle_data", battleRecordShape()).need(),
         });
     d.declare("rmatch.rank_list")
         .dataHolds({
@@ -265,7 +269,7 @@ void declareRaids(ReplyDeclarations& d)
     d.declare("rdock.runaway_raid");
     d.declare("rdock.attack_raid")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            field("battle_data", battleRecordShape()).need(),
         });
 }
 

@@ -38,6 +38,9 @@ ReplyShapePtr awardShape();
 // relied on, and the members named (a refusal comes without one). One that is no object reads
 // as none, so that no fight starts on it.
 ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members = {});
+// The awards a claim's reply always holds and its screen shows (an empty list where it holds
+// none that read), in place of the list every reply may carry.
+ReplyField shownAwardList();
 // A message of the player's list: its template's id, when it was made, the values the template
 // shows and whether it is read ("1").
 ReplyShapePtr messageShape();

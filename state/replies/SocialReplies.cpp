@@ -95,7 +95,7 @@ void declareFriends(ReplyDeclarations& d)
         });
     d.declare("rfriend.match")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            field("battle_data", battleRecordShape()).need(),
         });
 }
 
@@ -120,12 +120,10 @@ void declareSeaEvents(ReplyDeclarations& d)
                                       field("monster_alive", withFallback(integer(), JsonCore::Value())),
                                       field("monster_cd", time()),
                                       field("raward_id", id(IdForm::Integer)),
-                                  }))),
+                                  })))
+                .need(),
         });
-    d.declare("monster.gain_rank_award")
-        .dataHolds({
-            field("award_list", list(awardShape())).need(),
-        });
+    d.declare("monster.gain_rank_award").dataHolds({shownAwardList()});
     d.declare("monster.get_record")
         .dataHolds({
             field("monster_record_list", list(object({
@@ -135,11 +133,12 @@ void declareSeaEvents(ReplyDeclarations& d)
                                              field("fight_times", count()),
                                              field("total_hp", count()),
                                              field("rate", orInteger(text(kRateLength))),
-                                         }))),
+                                         })))
+                .need(),
         });
     d.declare("rencounter.encounter_refresh")
         .dataHolds({
-            field("list", encounterGoodsShape()),
+            field("list", encounterGoodsShape()).need(),
         });
 }
 
@@ -154,7 +153,7 @@ void declareActivities(ReplyDeclarations& d)
     });
     d.declare("ract.turn_card")
         .noticeHolds({
-            field("act", object({field("turn_card", turns).need()})).need(),
+            field("act", object({field("turn_card", turns)})),
         });
 }
 

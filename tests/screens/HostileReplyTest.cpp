@@ -369,9 +369,12 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frames(3);
              ASSERT_NE(nullptr, named("GoToBattleBtn#1"));
              EXPECT_FALSE(isShown(named("GoToBattleBtn#1")));
+             const std::size_t before = session.paramsOf("monster.gain_rank_award").size();
              EXPECT_TRUE(press("GoToBattleBtn#0"));
              EXPECT_TRUE(settle());
-             EXPECT_EQ(std::vector<std::string>{"[501]"}, session.paramsOf("monster.gain_rank_award"));
+             const std::vector<std::string> sent = session.paramsOf("monster.gain_rank_award");
+             ASSERT_EQ(before + 1, sent.size());
+             EXPECT_EQ("[501]", sent.back());
          }},
         {"social: a sea monster's fight records",
          "monster.get_record",
