@@ -337,7 +337,8 @@ void GoodsTabLayer<Screen>::onBuyReply(GameServiceResponse* response)
         m_newPrices[key] = JsonCore::Value(base + tableCost(*row));
         applyNewPrices();
     }
-    const RecordView gained = RecordView(response->getNotice())["items"];
+    // What is bought comes as the notice's items, in every shop but the props' (which reads none).
+    const RecordView gained = RecordView(response->getNotice()).required("items");
     for (auto it = gained.asObject().getBegin(); it != gained.asObject().getEnd(); ++it) {
         if (it->second.isNull()) {
             continue;  // a stack used up, not a purchase

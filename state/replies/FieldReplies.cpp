@@ -83,12 +83,10 @@ void declareInventory(ReplyDeclarations& d)
         .dataHolds({
             field("new_price_list", keyed(IdForm::Text, count())).need(),
         });
-    // What is bought comes as the notice's items.
     d.declare("shop.sbuy")
         .dataHolds({
             field("next_price", count()),
-        })
-        .noticeHolds({alwaysInNotice(d, "items")});
+        });
 }
 
 void declareChapters(ReplyDeclarations& d)
