@@ -28,7 +28,9 @@ void completeAndSwitch(JsonCore::Value& record, int battleType, const JsonCore::
 // its way back to take.
 bool storeBattle(const RecordView& battleData, int battleType)
 {
-    if (!battleData.isObject()) {
+    // A fight reply that always brings its battle reaches it with required(): one left out is
+    // logged as the reply's fault.
+    if (!battleData.expectObject()) {
         return false;
     }
     // A copy taken before the record empties: the battle may be the record itself.

@@ -286,14 +286,19 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
     continueGuideIfArmed(GuideKind::kPackMission);
     static const auto replies = ReplyTable<MissionBoxLayer>().dialog(2, "@pop_mission_2");
     if (replies.accept(response, this)) {
-        afterOpenBox();
+        afterOpenBox(response);
     }
 }
 
-void MissionBoxLayer::afterOpenBox()
+void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
 {
-    // The box's awards are the reply's award list (empty where it gave none readable), as the
-    // record's merge kept it as the last awards.
+    // The box's awards are the reply's award list as the record's merge kept it, its counts read
+    // soundly; a reply without a list must not show an earlier reply's as this box's.
+    const RecordView awards = RecordView(replyData(response)).required("award_list");
+    if (!awards.isList()) {
+        awards.asArray();
+        progress_record::keepLastAwards(JsonCore::Array());
+    }
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     // The contents outlive this pop-up: the interface owns them.
     openScreen<ShowPackGoodsLayer>(nullptr, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},

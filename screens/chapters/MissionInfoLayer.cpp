@@ -106,8 +106,8 @@ void keepEncounterOf(const JsonCore::Value& data)
 
 bool startServerBattle(const JsonCore::Value& data, const std::string& chapterKey, const std::string& missionKey)
 {
-    const RecordView battle = RecordView(data)["battle_data"];
-    if (battle.isNull()) {
+    const RecordView battle = RecordView(data).required("battle_data");
+    if (!battle.expectObject()) {
         tide::logMessage("mission %s: the attack's reply brought no battle; none starts", missionKey.c_str());
         return false;
     }
@@ -381,8 +381,8 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
         return;
     }
     const JsonCore::Value& data = replyData(response);
-    const RecordView battle = RecordView(data)["battle_data"];
-    if (battle.isNull()) {
+    const RecordView battle = RecordView(data).required("battle_data");
+    if (!battle.expectObject()) {
         tide::logMessage("%s: a sweep reply without a battle", kView);
         showRequestErrorTip(response, kMalformedReply);
         return;

@@ -167,14 +167,14 @@ void CrusadeMonsterLayer::onAttackReply(GameServiceResponse* response)
     }
     const RecordView data(replyData(response));
     JsonCore::Object extras;
-    extras["monster_key"] = JsonCore::Value(data["monster_key"].asText());
+    extras["monster_key"] = JsonCore::Value(data.required("monster_key").asText());
     extras["first_encounter"] = JsonCore::Value(false);
     const std::string parent = sea_rules::parentLayerOf(openedFrom);
     if (!parent.empty()) {
         extras["parent_layer"] = JsonCore::Value(parent);
     }
     // No battle to play: the screen stays, and the player is told and may try again.
-    if (!startFight(data["battle_data"], kBattleTypeSeaMonster, extras)) {
+    if (!startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

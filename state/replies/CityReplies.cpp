@@ -21,8 +21,8 @@ void declareCityReplies(ReplyDeclarations& declarations)
         declarations.declare(request);
     }
 
-    // What was collected shows as a tip.
-    declarations.declare("rdock.gain_raid").dataHolds({shownAwardList()});
+    // Its award list is the one every reply may carry (a refused collection carries none).
+    declarations.declare("rdock.gain_raid");
 
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.

@@ -55,14 +55,12 @@ void declareMissionFights(ReplyDeclarations& d)
         .dataHolds({
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
-            // A sweep always brings its battle; an attack only when "x" says the server fought it.
             field("battle_data", battleRecordShape({
                                      field("base", object({
                                                        field("awards", drops),
                                                        field("holiday_awards", drops),
                                                    })),
-                                 }))
-                .need(),
+                                 })),
         });
 }
 
@@ -91,7 +89,7 @@ void declareInventory(ReplyDeclarations& d)
 
 void declareChapters(ReplyDeclarations& d)
 {
-    d.declare("monster.gain_award").dataHolds({shownAwardList()});
+    d.declare("monster.gain_award");
     d.declare("monster.get_monster")
         .dataHolds({
             field("monster_base_info", object({
@@ -119,8 +117,7 @@ void declareChapters(ReplyDeclarations& d)
         });
     d.declare("rchapter.get_award");
     d.declare("rplayer.get_chapter_task_award");
-    // The box's contents show the last awards, which its list replaces.
-    d.declare("rmission.open_box").dataHolds({shownAwardList()});
+    d.declare("rmission.open_box");
     declareMissionFights(d);
     d.declare("rencounter.get_happy_encounter_list")
         .dataHolds({
@@ -176,7 +173,7 @@ void declareArena(ReplyDeclarations& d)
         });
     d.declare("rarena.fight")
         .dataHolds({
-            field("battle_data", battleRecordShape()).need(),
+            field("battle_data", battleRecordShape()),
         });
     d.declare("rarena.buy_energy");
     d.declare("rarena.clear_cd");
@@ -191,7 +188,7 @@ void declareLadder(ReplyDeclarations& d)
         });
     d.declare("rmatch.attack")
         .dataHolds({
-            field("battle_data", battleRecordShape()).need(),
+            field("battle_data", battleRecordShape()),
         });
     d.declare("rmatch.rank_list")
         .dataHolds({
@@ -267,7 +264,7 @@ void declareRaids(ReplyDeclarations& d)
     d.declare("rdock.runaway_raid");
     d.declare("rdock.attack_raid")
         .dataHolds({
-            field("battle_data", battleRecordShape()).need(),
+            field("battle_data", battleRecordShape()),
         });
 }
 

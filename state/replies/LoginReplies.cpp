@@ -98,8 +98,8 @@ void declareGuideAndFight(ReplyDeclarations& declarations)
     declarations.declare("rguide.step");
     declarations.declare("monster.attack")
         .dataHolds({
-            field("battle_data", battleRecordShape()).need(),
-            field("monster_key", id(IdForm::Text)).need(),
+            field("battle_data", battleRecordShape()),
+            field("monster_key", id(IdForm::Text)),
         });
 }
 
