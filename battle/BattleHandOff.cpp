@@ -2,7 +2,6 @@
 
 #include "base/TDLog.h"
 #include "battle/BattleRecord.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
@@ -24,31 +23,19 @@ void completeAndSwitch(JsonCore::Value& record, int battleType, const JsonCore::
     runSceneSwitch(kSceneKindBattle, -1, std::string());
 }
 
-// The battle of the view as the record; false when it is no object (the record is then empty).
+// The battle of the view as the record; false when there is none (a reply's declaration reads a
+// battle that is no object as none), and the record stays as it was: a finished battle still has
+// its way back to take.
 bool storeBattle(const RecordView& battleData, int battleType)
 {
-    // A copy taken before the record empties: the battle may be the record itself.
-    const JsonCore::Value data = battleData.expectObject() ? JsonCore::Value(battleData.asObject()) : JsonCore::Value();
-    return storeBattleRecord(battleRecord(), data, battleType);
-}
-
-// A battle fought at once is shown without being played, so the battle's reader never sees its
-// drops: their counts are read now, through the view of the reply in hand, and kept as read.
-void keepDropCounts(const RecordView& battleData)
-{
-    JsonCore::Value& record = battleRecord();
-    for (const char* list : {"awards", "holiday_awards"}) {
-        if (record_reading::memberOf(record_reading::memberOf(record, "base"), list).getType() != JsonCore::kArray) {
-            continue;
-        }
-        const RecordView given = battleData["base"][list];
-        JsonCore::Value& drops = record["base"][list];
-        for (unsigned i = 0; i < drops.getArray().getSize(); ++i) {
-            if (record_reading::isPresent(drops[i], "num")) {
-                drops[i]["num"] = given.at(i)["num"].asCount();
-            }
-        }
+    // A fight reply that always brings its battle reaches it with required(): one left out is
+    // logged as the reply's fault.
+    if (!battleData.expectObject()) {
+        return false;
     }
+    // A copy taken before the record empties: the battle may be the record itself.
+    const JsonCore::Value data(battleData.asObject());
+    return storeBattleRecord(battleRecord(), data, battleType);
 }
 
 }  // namespace
@@ -69,7 +56,6 @@ bool keepFoughtBattle(const RecordView& battleData, int battleType)
         tide::logMessage("battle of type %d: nothing to show", battleType);
         return false;
     }
-    keepDropCounts(battleData);
     return true;
 }
 

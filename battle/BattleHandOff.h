@@ -15,16 +15,15 @@
 // The battle result (the mission attack's encounter) is the screen's to set before. Main
 // thread only.
 
-// The fight of a reply's "battle_data". False, after a log line, when it is not an object: the
-// record is left empty and nothing switches, so the screen stays and may say so. A view of the
-// reply in hand logs that as the reply's fault, naming the request.
+// The fight of a reply's "battle_data", as its declaration passed it (null: no battle). False,
+// after a log line, when there is no battle: the record stays as it was and nothing switches, so
+// the screen stays and may say so.
 bool startFight(const RecordView& battleData, int battleType, const JsonCore::Object& extras = JsonCore::Object());
 
 // A battle the server fought at once (a mission's sweep): the record becomes a copy of it, of
-// that type, for the result screen shown over the running scene; nothing switches. Its drops'
-// counts ("base" "awards" and "holiday_awards", "num") are read through the view, so that a
-// view of the reply in hand logs one that is no count, kept as 0. False, after a log line, when
-// it is not an object: the record is left empty.
+// that type, for the result screen shown over the running scene; nothing switches (its drops are
+// read as its reply's declaration passed them). False, after a log line, when there is no battle:
+// the record stays as it was.
 bool keepFoughtBattle(const RecordView& battleData, int battleType);
 
 // The fight recorded in the local file "download/json/<name>.json" (a downloaded copy before

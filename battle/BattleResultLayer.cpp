@@ -459,18 +459,15 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
     static const auto replies = ReplyTable<BattleResultLayer>().tip(1, "@friend_boss_4").tip(2, "@friend_boss_5");
     if (replies.accept(response, this)) {
         const RecordView data(replyData(response));
-        const RecordView battleData = data.required("battle_data");
-        // Checked first: without a fight the finished battle's record must stay for the way back.
-        if (battleData.expectObject()) {
-            JsonCore::Object extras;
-            extras["parent_layer"] = kChapterParent;
-            extras["monster_key"] = data.required("monster_key").asTextOnly();
-            extras["first_encounter"] = true;
-            startFight(battleData, kBattleTypeSeaMonster, extras);
+        JsonCore::Object extras;
+        extras["parent_layer"] = kChapterParent;
+        extras["monster_key"] = data.required("monster_key").asTextOnly();
+        extras["first_encounter"] = true;
+        // Without a fight the finished battle's record stays for the way back.
+        if (startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras)) {
             return;
         }
-        tide::logMessage("%s: monster.attack succeeded without battle data; no fight to start", kView);
-        showRequestErrorTip(response, 0);
+        showRequestErrorTip(response, kMalformedReply);
     }
     scheduleOnce(schedule_selector(BattleResultLayer::leaveAfterFollowUpFailure), kFollowUpFailureDelay);
 }

@@ -266,7 +266,8 @@ bool RecordView::reportMisfit(const char* expected, const char* instead) const
         reportFault(std::string("is missing; read as ") + instead);
         return true;
     }
-    if (m_value == nullptr || m_oddEntry) {
+    // A null is a member not given: the reply's check has named it where it was a fault.
+    if (m_value == nullptr || m_oddEntry || m_value->isNull()) {
         return false;
     }
     reportFault(std::string("is ") + jsonTypeName(m_value->getType()) + ", not " + expected + "; read as " + instead);
@@ -313,8 +314,8 @@ bool RecordView::isAbsent() const
     if (!isNull()) {
         return false;
     }
-    if (reportsFaults() && (m_missing != nullptr || m_value != nullptr)) {
-        reportFault(m_missing != nullptr ? "is missing; skipped" : "is null; skipped");
+    if (reportsFaults() && m_missing != nullptr) {
+        reportFault("is missing; skipped");
     }
     return true;
 }

@@ -15,21 +15,24 @@
 //     int swords = items["12"]["num"].asInt();          // 0 when the player has no item 12
 //     std::string goods = RecordView(row)["cost"]["type"].asText();
 //
-// A view of a reply's data or notice, taken while its handler runs, logs what it reads past,
-// once per request and field (net/ReplyFaults.h), and goes on with the neutral value:
+// A reply has been read once against its request's declaration before anyone views it
+// (net/ReplyDeclaration.h): what a handler reads of a declared field reads as declared, and a
+// null there is a member not given, or the fallback of one that did not read, named then. A view
+// of a reply's data or notice, taken while its handler runs, logs what it still reads past (a
+// member the declaration does not name), once per request and field (net/ReplyFaults.h), and goes
+// on with the neutral value:
 //
 //     replies: rmatch.init data "opp_list" is a text, not a list; read as empty
-//     replies: rcard.draw notice "cards" is missing; read as empty
-//     replies: island.do_fight data "battle_data" "base" "result" is missing; read as 0
+//     replies: rmission.attack data "event_id" is missing; read as ""
 //
 // What it logs: a list or object of another type, a list holding nulls or entries unlike the
 // others, an integer read from anything but an integer (a text, "7" too, a fraction, a number
-// past the int range), a real read from a text that is no number, an object, a list, a true or
-// false or a null, a text read from anything but a text or an integer, a count below zero, and a
-// member the reply always holds (reached with required()) that is missing. A member reached with
-// [] that is missing stays silent: the reply may leave it out. A field is named by its path from
-// the reply's "data" or "notice", as the record's merge names it; an element of a list as "[]"
-// after the list (data "opp_list"[] "rank"), so a fault of every entry is one line.
+// past the int range), a real read from a text that is no number, an object, a list or a true or
+// false, a text read from anything but a text or an integer, a count below zero, and a member
+// reached with required() that is missing. A member reached with [] that is missing, or a null,
+// stays silent. A field is named by its path from the reply's "data" or "notice", as the record's
+// merge names it; an element of a list as "[]" after the list (data "opp_list"[] "rank"), so a
+// fault of every entry is one line.
 //
 // A view given a source (a screen's name, or the request and part of its reply a kept copy is,
 // "monster.get_monster data") logs the same, naming it; a view inReply() logs under the request
@@ -62,14 +65,15 @@ public:
     RecordView operator[](int) const = delete;
     // The element of an array; a null view past its end or for a value that is no array.
     RecordView at(unsigned index) const;
-    // A member the reply always holds (key: static text, borrowed): as [], but when it is
-    // missing, what is read of it (or of anything reached from it) is logged as missing.
+    // A member the reply holds where another of its values says so (key: static text, borrowed):
+    // as [], but when it is missing, what is read of it (or of anything reached from it) is logged
+    // as missing. What a reply always holds is declared so (.need()) and read with [].
     RecordView required(const char* key) const;
 
     // Nothing there: a missing member or element, or a null value. Silent.
     bool isNull() const;
-    // Nothing there, as isNull(), for a member the reader skips when it is not given: a null a
-    // reply sends, or a required member that is missing, is logged as skipped.
+    // Nothing there, as isNull(), for a member the reader skips when it is not given: a required
+    // member that is missing is logged as skipped.
     bool isAbsent() const;
     // Whether there is an object (an array) there. Silent.
     bool isObject() const;

@@ -169,7 +169,8 @@ void ActivityCanBaiLayer::onWorshipResponse(GameServiceResponse* response)
         }
         return;
     }
-    // The count turned over: the awards are paid, and they show in place of the result.
+    // The count turned over: the awards are paid, and they show in place of the result. The reply
+    // holds them only then, so they are required here, not by its declaration.
     setNodeVisible(popup, false);
     showReward(RecordView(response->getNotice()).required("awards"));
 }

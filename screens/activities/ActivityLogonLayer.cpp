@@ -39,9 +39,9 @@ constexpr int kFaceDownMarks[] = {12, 13};
 // The body's named paths: the day markers (child 0's children 1 to 3) and the cards' places
 // (children 1 to 9).
 constexpr const char* kDayMarkers[kLastDay] = {"Day1Marker", "Day2Marker", "Day3Marker"};
-constexpr const char* kCardPlaces[ActivityLogonLayer::kCardCount] = {
-    "CardPlace1", "CardPlace2", "CardPlace3", "CardPlace4", "CardPlace5",
-    "CardPlace6", "CardPlace7", "CardPlace8", "CardPlace9"};
+constexpr const char* kCardPlaces[ActivityLogonLayer::kCardCount] = {"CardPlace1", "CardPlace2", "CardPlace3",
+                                                                     "CardPlace4", "CardPlace5", "CardPlace6",
+                                                                     "CardPlace7", "CardPlace8", "CardPlace9"};
 
 RecordView turnCardState()
 {
@@ -238,6 +238,8 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         return;
     }
     playSoundEffect("sound_057.mp3", false);
+    // Always sent with a turn, but required here: a fallback its declaration gave would be merged
+    // into the record's turns.
     const RecordView turn = RecordView(response->getNotice()).required("act").required("turn_card");
     const int turnsLeft = turn.required("award_count").asCount();
     const RecordView wonAward = turn.required("already_get_award").required("0");

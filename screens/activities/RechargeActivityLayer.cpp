@@ -4,10 +4,10 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/render/TDLabelTTF.h"
-#include "screens/activities/AwardRoom.h"
-#include "screens/activities/RechargeHeader.h"
-#include "screens/activities/NodeAncestry.h"
 #include "foundation/TextLookup.h"
+#include "screens/activities/AwardRoom.h"
+#include "screens/activities/NodeAncestry.h"
+#include "screens/activities/RechargeHeader.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/OnDemandList.h"
 #include "shell/kit/Overlays.h"
@@ -106,7 +106,7 @@ void showClaimedLook(TDNode* row)
 }  // namespace
 
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kRechargeLevels{
-    kRechargeTab,           &PlayerRecord::recharge, "25_xin_leijichongzhi", "@action_2_1_0_desc",
+    kRechargeTab,           &PlayerRecord::recharge,     "25_xin_leijichongzhi", "@action_2_1_0_desc",
     "@action_2_1_0_0_desc", kWindowLabels[kRechargeTab], "roperator.recharge"};
 const RechargeActivityLayer::LevelTab RechargeActivityLayer::kConsumeLevels{
     kConsumeTab,          &PlayerRecord::consume, "25_xin_leijixiaofei",
@@ -153,8 +153,7 @@ void RechargeActivityLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNo
     m_cashBeforeClaim = playerRecord().cash;
     recharge_header::refresh(this);
     m_singleList = makeList(pathNode(kListHolders[kSingleTab]), tide::TDSize(650, 300), tide::TDPoint(-410, -170));
-    m_rechargeList =
-        makeList(pathNode(kListHolders[kRechargeTab]), tide::TDSize(586, 256), tide::TDPoint(-376, -128));
+    m_rechargeList = makeList(pathNode(kListHolders[kRechargeTab]), tide::TDSize(586, 256), tide::TDPoint(-376, -128));
     m_consumeList = makeList(pathNode(kListHolders[kConsumeTab]), tide::TDSize(586, 256), tide::TDPoint(-376, -128));
     buildTabs();
     recharge_header::showVipBlockBySwitch(this);
@@ -169,8 +168,7 @@ bool RechargeActivityLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent
 
 void RechargeActivityLayer::buildTabs()
 {
-    m_tabStrip = makeList(pathNode("TabStrip"), tide::TDSize(270, 90),
-                          tide::TDPoint(-36, -48));
+    m_tabStrip = makeList(pathNode("TabStrip"), tide::TDSize(270, 90), tide::TDPoint(-36, -48));
     m_tabs = TabFrame::attach(this);
     if (m_tabStrip == nullptr || m_tabs == nullptr) {
         return;
@@ -269,9 +267,8 @@ void RechargeActivityLayer::fillSingleTab()
     for (auto it = rows.getBegin(); it != rows.getEnd(); ++it, ++index) {
         m_singleRows.pushBack(it->second);
         // Only a row of an id the reply gave can be claimed: its claim sends the id.
-        if (const JsonCore::Value& id = record_reading::memberOf(it->second, "id");
-            record_reading::isId(id, record_reading::IdKind::Integer)) {
-            m_singleRowIds[index] = id.getInt();
+        if (const RecordView id = RecordView(it->second)["id"]; !id.isNull()) {
+            m_singleRowIds[index] = id.asInt();
         } else {
             m_singleRowIds.erase(index);
         }

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "json/JsonValue.h"
-#include "net/GameServiceRequest.h"
-#include "screens/buildings/BuildingUpgrade.h"
 #include "foundation/Door.h"
 #include "foundation/GameUtils.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/GuideKind.h"
+#include "foundation/TextLookup.h"
+#include "json/JsonValue.h"
+#include "net/GameServiceRequest.h"
+#include "screens/buildings/BuildingUpgrade.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/common/ScreenFacets.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/Checks.h"
 #include "shell/kit/CityBuildings.h"
 #include "shell/kit/Overlays.h"
@@ -97,10 +97,7 @@ void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServi
     if (style.closesPopup) {
         building_upgrade::closeHost(screen, BuildingHostKind::Popup);
     }
-    // An award list of another shape shows nothing.
-    if (awards.expectList()) {
-        showAwardsTip(awards, 0);
-    }
+    showAwardsTip(awards, 0);
 }
 
 tide::TDNode* openInPlaceOfPopup(tide::TDNode* popup, const char* name)
@@ -113,8 +110,7 @@ tide::TDNode* openInPlaceOfPopup(tide::TDNode* popup, const char* name)
     if (auto* encounter = dynamic_cast<RaidEncounterEntrance*>(screen)) {
         encounter->runEntranceAfterOpening();
     }
-    const bool placed =
-        placeScreen(screen, nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, popup));
+    const bool placed = placeScreen(screen, nullptr, OpenOptions().on(ScreenPlace::ClosingCallerFrame, popup));
     return placed ? screen : nullptr;
 }
 

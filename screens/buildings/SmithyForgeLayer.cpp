@@ -71,7 +71,7 @@ void continueSmithyGuide()
 // The item record a forge reply's notice carries first (its item id to the record).
 RecordView forgedRecord(GameServiceResponse* response)
 {
-    const RecordView items = RecordView(response->getNotice()).required("items");
+    const RecordView items = RecordView(response->getNotice())["items"];
     const JsonCore::Object& entries = items.asObject();
     return entries.getSize() != 0 ? items[entries.getBegin()->first] : RecordView();
 }
@@ -423,6 +423,8 @@ void SmithyForgeLayer::showForgeResult(GameServiceResponse* response, bool batch
     m_ready = false;
     playSoundEffect("sound_003.mp3", false);
     const RecordView forged = forgedRecord(response);
+    // Always sent with a forge, but required here: a fallback its declaration gave would be merged
+    // into the item's record.
     const int gained = forged.required("level").asInt() - m_selectedLevel;
 
     stopEffectTimelines();

@@ -368,9 +368,6 @@ void CardsGroupLayer::onDrawReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // The drawn cards are the ones the notice's "cards" added: without them the animation would
-    // show cards of nothing.
-    RecordView(response->getNotice()).required("cards").expectObject();
     refreshCounters();
     if (auto* choice = dynamic_cast<LotteryCardsTypeSelectLayer*>(getChildByTag(kChoiceNodeTag))) {
         choice->refreshState();

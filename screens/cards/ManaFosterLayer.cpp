@@ -295,9 +295,8 @@ void ManaFosterLayer::onGetManaReply(GameServiceResponse* response)
     }
     refreshRiteState();
     if (m_state == kManaRiteReady) {
-        // The mana is collected, so the rite is over whatever the reply said of it (logged when
-        // it said nothing or something else); left ready, the button would only collect again.
-        RecordView(response->getNotice())["module"].required("get_mana").asObject();
+        // The mana is collected, so the rite is over whatever the reply said of it; left ready,
+        // the button would only collect again.
         progress_record::endCollectedManaRite();
         refreshRiteState();
     }

@@ -107,7 +107,7 @@ void ChapterInterfaceLayer::onHappyEncounterList(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    chapter_load::keepHappyEncounters(RecordView(replyData(response)).required("happy_encounter"));
+    chapter_load::keepHappyEncounters(RecordView(replyData(response))["happy_encounter"].asObject());
     refreshEncounterIcons();
 }
 
@@ -186,7 +186,7 @@ void ChapterInterfaceLayer::onSeaMonsterInfo(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<ChapterInterfaceLayer>().handle(1, &ChapterInterfaceLayer::onNoSeaMonster);
     if (replies.accept(response, this)) {
-        chapter_load::keepSeaMonster(RecordView(replyData(response)).required("monster_base_info"));
+        chapter_load::keepSeaMonster(RecordView(replyData(response))["monster_base_info"]);
     }
     applySeaMonsterButtons();
 }

@@ -120,8 +120,8 @@ JsonCore::Value encounterScreenArgs(int type, const RecordView& detail, int now,
 {
     JsonCore::Value args;
     JsonCore::Value& encounter = args["encounter"];
-    encounter["cd_end"] = JsonCore::Value(now + detail.required("cd").asInt());
-    encounter["list"] = JsonCore::Value(detail.required("list").asArray());
+    encounter["cd_end"] = JsonCore::Value(now + detail["cd"].asInt());
+    encounter["list"] = JsonCore::Value(detail["list"].asArray());
     encounter["event_id"] = JsonCore::Value(eventId);
     args["just_found"] = JsonCore::Value(justFound);
     return args;

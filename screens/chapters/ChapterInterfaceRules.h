@@ -86,8 +86,7 @@ const char* encounterScreenOf(int type);
 constexpr int kShopEncounterType = 1;
 // The Args of an encounter's screen of that type from its detail reply's data ("cd" seconds
 // left, "list"): "encounter" with "cd_end", "list", "event_id", and "just_found" when a battle
-// revealed it. A shop's list is read while the reply is in hand: a goods' state below zero or
-// that is no integer is kept as 0 (for sale), logged once.
+// revealed it, as the reply's declaration passed them.
 JsonCore::Value encounterScreenArgs(int type, const RecordView& detail, int now, const std::string& eventId,
                                     bool justFound);
 

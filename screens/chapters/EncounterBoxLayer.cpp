@@ -362,10 +362,7 @@ void EncounterBoxLayer::onTurnCardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const std::string wonKey = RecordView(replyData(response)).required("turn_key").asTextOnly();
-    if (wonKey.empty()) {
-        tide::logMessage("%s: the turn of card %d names no box", kView, turnedCard);
-    }
+    const std::string wonKey = RecordView(replyData(response))["turn_key"].asTextOnly();
     ++turnCount;
     turnedBoxKey = wonKey;
     JsonCore::Value& list = encounter["list"];

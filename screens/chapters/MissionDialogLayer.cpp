@@ -150,12 +150,7 @@ void MissionDialogLayer::onAttackReply(GameServiceResponse* response)
         attackSent = false;
         return;
     }
-    const JsonCore::Value& data = replyData(response);
-    mission_attack::keepEncounterOf(data);
-    JsonCore::Object extras;
-    extras["boss_music"] =
-        mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, args().missionKey));
-    if (!startFight(RecordView(data).required("battle_data"), kBattleTypeMission, extras)) {
+    if (!mission_attack::startServerBattle(replyData(response), args().chapterKey, args().missionKey)) {
         attackSent = false;
         showRequestErrorTip(response, kMalformedReply);
         return;

@@ -89,14 +89,12 @@ void keepEncounterOf(const JsonCore::Value& data)
     if (eventType < 1 || eventType > 4) {
         return;
     }
-    // After the battle the chapter asks for a shop, box or superior by its id: one the reply
-    // does not give announces nothing, rather than a request for no encounter.
+    // Its id comes only with an encounter the reply announces, and the chapter asks for a shop,
+    // box or superior by it after the battle: one announced without it announces nothing, rather
+    // than a request for no encounter. A friend's sea monster is met without one.
     const std::string eventId =
         eventType == kSeaMonsterEventType ? reply["event_id"].asText() : reply.required("event_id").asText();
     if (eventType != kSeaMonsterEventType && eventId.empty()) {
-        if (!reply["event_id"].isNull()) {
-            reportReplyFault("", "data \"event_id\"", "is empty; no encounter is announced");
-        }
         return;
     }
     JsonCore::Value result{JsonCore::Object()};
@@ -104,6 +102,19 @@ void keepEncounterOf(const JsonCore::Value& data)
     result["event_type"] = eventType;
     result["event_id"] = eventId;
     finished_battle::keepEncounterResult(result);
+}
+
+bool startServerBattle(const JsonCore::Value& data, const std::string& chapterKey, const std::string& missionKey)
+{
+    const RecordView battle = RecordView(data).required("battle_data");
+    if (!battle.expectObject()) {
+        tide::logMessage("mission %s: the attack's reply brought no battle; none starts", missionKey.c_str());
+        return false;
+    }
+    keepEncounterOf(data);
+    JsonCore::Object extras;
+    extras["boss_music"] = bossMusicOf(missionRow(chapterKey, missionKey));
+    return startFight(battle, kBattleTypeMission, extras);
 }
 
 }  // namespace mission_attack
@@ -286,15 +297,11 @@ void MissionInfoLayer::onAttackReply(GameServiceResponse* response)
         return;
     }
     const JsonCore::Value& data = replyData(response);
-    const RecordView reply(data);
     const std::string& missionKey = args().missionKey;
-    const int x = reply["x"].asInt();
+    const int x = RecordView(data)["x"].asInt();
     bool started = false;
     if (x == 0) {
-        mission_attack::keepEncounterOf(data);
-        JsonCore::Object extras;
-        extras["boss_music"] = mission_attack::bossMusicOf(mission_attack::missionRow(args().chapterKey, missionKey));
-        started = startFight(reply.required("battle_data"), kBattleTypeMission, extras);
+        started = mission_attack::startServerBattle(data, args().chapterKey, missionKey);
     } else if (x == 1) {
         JsonCore::Object extras;
         extras["boss_music"] = 0;
@@ -374,8 +381,7 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
         return;
     }
     const JsonCore::Value& data = replyData(response);
-    const RecordView reply(data);
-    const RecordView battle = reply.required("battle_data");
+    const RecordView battle = RecordView(data).required("battle_data");
     if (!battle.expectObject()) {
         tide::logMessage("%s: a sweep reply without a battle", kView);
         showRequestErrorTip(response, kMalformedReply);

@@ -95,4 +95,8 @@ JsonCore::Value missionState(const std::string& chapterKey, const std::string& m
 int bossMusicOf(const JsonCore::Value& row);
 // The encounter a reply announced (event types 1 to 4) becomes the battle result.
 void keepEncounterOf(const JsonCore::Value& data);
+// The battle the server fought for an attack reply's data: the encounter it announced is kept for
+// after it and the battle starts, with the mission's boss music. False, with nothing kept or
+// switched, when the reply brought no battle.
+bool startServerBattle(const JsonCore::Value& data, const std::string& chapterKey, const std::string& missionKey);
 }  // namespace mission_attack

@@ -74,14 +74,6 @@ const ShopGoodsRow* goodsRow(GoodsShop shop, const std::string& key)
                                     : static_cast<const ShopGoodsRow*>(Shop3Table.find(key));
 }
 
-// A price the server sent: an integer, anything else 0.
-// A price the server reports: an integer; anything else, or one below zero, reads as 0 (logged).
-int priceOf(const RecordView& price)
-{
-    const int value = price.asInteger();
-    return value < 0 ? price.asCount() : value;
-}
-
 int tableCost(const ShopGoodsRow& row)
 {
     return RecordView(row.price)["num"].asInt();
@@ -311,11 +303,7 @@ void GoodsTabLayer<Screen>::onPricesReply(GameServiceResponse* response)
 {
     static const auto replies = ReplyTable<Screen>();
     if (replies.accept(response, static_cast<Screen*>(this))) {
-        m_newPrices.clear();
-        const RecordView prices = RecordView(replyData(response)).required("new_price_list");
-        for (auto it = prices.asObject().getBegin(); it != prices.asObject().getEnd(); ++it) {
-            m_newPrices[it->first] = JsonCore::Value(priceOf(prices[it->first]));
-        }
+        m_newPrices = RecordView(replyData(response))["new_price_list"].asObject();
     }
     if (m_newPrices.getSize() != 0) {
         applyNewPrices();
@@ -336,7 +324,7 @@ void GoodsTabLayer<Screen>::onBuyReply(GameServiceResponse* response)
     const RecordView data(replyData(response));
     if (Screen::kShop == GoodsShop::Props) {
         if (!data["next_price"].isNull()) {
-            m_newPrices[key] = JsonCore::Value(priceOf(data["next_price"]));
+            m_newPrices[key] = JsonCore::Value(data["next_price"].asInt());
             applyNewPrices();
         }
         const ShopGoodsRow* bought = goodsRow(Screen::kShop, m_currentGoodsKey);
@@ -349,6 +337,7 @@ void GoodsTabLayer<Screen>::onBuyReply(GameServiceResponse* response)
         m_newPrices[key] = JsonCore::Value(base + tableCost(*row));
         applyNewPrices();
     }
+    // What is bought comes as the notice's items, in every shop but the props' (which reads none).
     const RecordView gained = RecordView(response->getNotice()).required("items");
     for (auto it = gained.asObject().getBegin(); it != gained.asObject().getEnd(); ++it) {
         if (it->second.isNull()) {

@@ -234,11 +234,6 @@ void StorehouseLayer::onOpenKeyBoxReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // Without its award list the last-award list is an earlier reply's: said once, and not
-    // shown as this box's.
-    if (RecordView(replyData(response)).required("award_list").isAbsent()) {
-        return;
-    }
     showBoxContents();
 }
 

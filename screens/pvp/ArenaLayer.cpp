@@ -11,7 +11,6 @@
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaRules.h"
 #include "screens/pvp/ArenaState.h"
-#include "screens/pvp/LadderRules.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/Overlays.h"
@@ -209,11 +208,10 @@ void ArenaLayer::onEnterReply(GameServiceResponse* response)
         return;
     }
     refreshScoreLabels();
+    // A reply without a list leaves the one the last entry kept.
     const RecordView opponents = RecordView(replyData(response))["opp_list"];
-    if (!opponents.isAbsent()) {
-        JsonCore::Array kept = opponents.asArray();
-        ladder_rules::keepOpponents(kept);
-        arenaState().opponents = std::move(kept);
+    if (!opponents.isNull()) {
+        arenaState().opponents = opponents.asArray();
     }
     openScreen<ArenaRoomLayer>(this);
 }

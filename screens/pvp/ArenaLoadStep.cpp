@@ -1,7 +1,6 @@
 #include "screens/pvp/ArenaLoadStep.h"
 
 #include "shell/kit/RecordView.h"
-#include "state/player/RecordReading.h"
 
 ArenaLoadStep* ArenaLoadStep::shared()
 {
@@ -30,9 +29,7 @@ void ArenaLoadStep::onArenaInit(GameServiceResponse* response)
         showStepDialog("@connect_error_8", callfuncO_selector(ArenaLoadStep::onErrorConfirmed));
         return;
     }
-    season = JsonCore::Value(data.required("arean_base_info").asObject());
-    // The hall shows the season's dates later, from this copy: they are read now.
-    record_reading::keepCounts(season, {"start_time", "end_time"}, "data \"arean_base_info\"");
+    season = JsonCore::Value(data["arean_base_info"].asObject());
     ++doneCount;
 }
 

@@ -13,7 +13,6 @@
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRules.h"
 #include "screens/pvp/ArenaState.h"
-#include "screens/pvp/LadderRules.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/Checks.h"
@@ -152,16 +151,12 @@ void ArenaRoomLayer::fillOpponents()
     opponentList->removeAllItems();
     opponents = arenaState().opponents;
     const int count = static_cast<int>(opponents.getSize());
+    // Every opponent the reply gave is offered, in its place: the challenge sends that place. One
+    // whose leading card is not known shows the fallback head.
     for (int first = 0; first < count; first += kCellsPerColumn) {
         tide::TDNode* column = tide::TDNode::create();
         column->setContentSize(kRoomColumnSize);
-        bool ended = false;
         for (int i = 0; i < kCellsPerColumn && first + i < count; ++i) {
-            // An opponent without a leading card ends the list; the one above him stays.
-            if (RecordView(opponents[static_cast<unsigned>(first + i)])["card_key"].asText().empty()) {
-                ended = true;
-                break;
-            }
             if (tide::TDNode* cell = makeOpponentCell(first + i)) {
                 cell->setPositionY(kCellStep - kCellStep * static_cast<float>(i));
                 column->addChild(cell);
@@ -169,9 +164,6 @@ void ArenaRoomLayer::fillOpponents()
         }
         if (column->getChildrenCount() > 0) {
             opponentList->addItem(column);
-        }
-        if (ended) {
-            return;
         }
     }
 }
@@ -273,11 +265,10 @@ void ArenaRoomLayer::onRefreshReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
+    // A reply without a list leaves the one kept.
     const RecordView offered = RecordView(replyData(response))["opp_list"];
-    if (!offered.isAbsent()) {
-        JsonCore::Array kept = offered.asArray();
-        ladder_rules::keepOpponents(kept);
-        arenaState().opponents = std::move(kept);
+    if (!offered.isNull()) {
+        arenaState().opponents = offered.asArray();
     }
     fillOpponents();
 }
@@ -317,7 +308,7 @@ void ArenaRoomLayer::onRankListReply(GameServiceResponse* response)
         return;
     }
     // The rows are made later, as they scroll into view, of the list as its request declares it.
-    arenaState().ranking = RecordView(replyData(response)).required("rank_list").asArray();
+    arenaState().ranking = RecordView(replyData(response))["rank_list"].asArray();
     openScreen<ArenaRandingLayer>(this);
 }
 

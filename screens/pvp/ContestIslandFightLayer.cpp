@@ -141,9 +141,8 @@ void ContestIslandFightLayer::onFightReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // Decided without a battle (said in the log, as the fight the player asked for does not
-    // happen): the map shows the outcome; the pop-up goes with this screen.
-    if (RecordView(replyData(response)).required("battle_data").isAbsent()) {
+    // Decided without a battle: the map shows the outcome; the pop-up goes with this screen.
+    if (RecordView(replyData(response))["battle_data"].isNull()) {
         island_notices::roomsChanged();
         if (!handResult(IslandDecided{})) {
             closeNow();
@@ -159,12 +158,12 @@ void ContestIslandFightLayer::handOverBattle(GameServiceResponse* response)
     island_notices::leaving();
     JsonCore::Object extras;
     extras["defendeName"] = JsonCore::Value(RecordView(args().room)["capture_name"].asText());
-    // The fight's outcome is always there: without it the fight would play as lost.
-    if (data["battle_data"].required("base").required("result").required("result").asInt() == kWon) {
+    // What was gained comes with a fight won, so it is required here, not by the declaration.
+    if (data["battle_data"]["base"]["result"]["result"].asInt() == kWon) {
         extras["add_type"] = JsonCore::Value(data.required("add_type").asText());
         extras["add_num"] = JsonCore::Value(data.required("add_num").asInt());
     }
-    if (!startFight(data.required("battle_data"), kBattleTypeIsland, extras)) {
+    if (!startFight(data["battle_data"], kBattleTypeIsland, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

@@ -132,7 +132,7 @@ void ContestIslandLayer::onGarrisonReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    m_garrisonEndTime = secondsFromNow(RecordView(replyData(response)).required("garrison_cd").asInt());
+    m_garrisonEndTime = secondsFromNow(RecordView(replyData(response))["garrison_cd"].asInt());
     if (m_countdown != nullptr) {
         m_countdown->tickNow();
     }

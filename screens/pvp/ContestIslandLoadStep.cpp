@@ -32,8 +32,8 @@ void ContestIslandLoadStep::onIslandList(GameServiceResponse* response)
 {
     const RecordView data(replyData(response));
     if (data["error"].asInt() == 0) {
-        roomList = data.required("room_list").asArray();
-        garrisonEndTime = secondsFromNow(data.required("garrison_cd").asInt());
+        roomList = data["room_list"].asArray();
+        garrisonEndTime = secondsFromNow(data["garrison_cd"].asInt());
     }
     ++doneCount;
 }

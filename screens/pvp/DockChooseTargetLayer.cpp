@@ -466,12 +466,7 @@ void DockChooseTargetLayer::onGainRaid(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const JsonCore::Value awards = record_reading::memberOf(replyData(response), "award_list");
-    if (awards.getType() == JsonCore::kArray) {
-        showAwardsTip(awards, 0);
-    } else {
-        tide::logMessage("%s: the raid award's \"award_list\" is no list; no award shown", kView);
-    }
+    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
     playSoundEffect(kRaidCollectSound, false);
     refreshTargets();
 }

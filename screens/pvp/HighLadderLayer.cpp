@@ -224,9 +224,7 @@ void HighLadderLayer::onMatchInit(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    JsonCore::Array opponents = RecordView(replyData(response)).required("opp_list").asArray();
-    ladder_rules::keepOpponents(opponents);
-    ladderState().opponents = std::move(opponents);
+    ladderState().opponents = RecordView(replyData(response))["opp_list"].asArray();
     fillOpponents();
 }
 

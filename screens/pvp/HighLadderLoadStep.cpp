@@ -1,6 +1,5 @@
 #include "screens/pvp/HighLadderLoadStep.h"
 
-#include "screens/pvp/LadderRules.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
@@ -36,8 +35,7 @@ void HighLadderLoadStep::onMatchInit(GameServiceResponse* response)
     if (error == kLadderUnavailable) {
         showStepDialog("@pop_arena_1", callfuncO_selector(HighLadderLoadStep::onErrorConfirmed));
     } else if (error == 0) {
-        opponents = data.required("opp_list").asArray();
-        ladder_rules::keepOpponents(opponents);
+        opponents = data["opp_list"].asArray();
         ++doneCount;
     } else {
         showStepDialog("@connect_error_8", callfuncO_selector(HighLadderLoadStep::onReturnToLoginPressed));

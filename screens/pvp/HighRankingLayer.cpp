@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "screens/pvp/LadderRules.h"
 #include "foundation/TextLookup.h"
+#include "screens/pvp/LadderRules.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RankList.h"
 #include "shell/kit/RecordView.h"
@@ -107,7 +107,7 @@ void HighRankingLayer::onRankList(GameServiceResponse* response)
     }
     // An empty ranking leaves the list as it is. The rows are made later, as they scroll into
     // view, of the list as its request declares it.
-    m_rankList->show(RecordView(replyData(response)).required("rank_list").asArray());
+    m_rankList->show(RecordView(replyData(response))["rank_list"].asArray());
 }
 
 bool HighRankingLayer::tdTouchBegan(tide::TDTouch* /*touch*/, tide::TDEvent* /*event*/)

@@ -35,8 +35,8 @@ long roomIdValue(const RecordView& roomId)
 
 std::string gainText(const std::string& expKey, const std::string& copperKey, const RecordView& gain)
 {
-    const std::string& key = gain.required("add_type").asText() == "exp" ? expKey : copperKey;
-    return lookUpText(key, {std::to_string(gain.required("add_num").asInt())});
+    const std::string& key = gain["add_type"].asText() == "exp" ? expKey : copperKey;
+    return lookUpText(key, {std::to_string(gain["add_num"].asInt())});
 }
 
 }  // namespace

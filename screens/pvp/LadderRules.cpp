@@ -4,9 +4,6 @@
 
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
-#include "net/ReplyDeclaration.h"
-#include "net/ReplyFaults.h"
-#include "state/player/RecordReading.h"
 
 namespace {
 
@@ -114,26 +111,6 @@ float headPageOffset(int selfIndex)
         return 0.0f;
     }
     return static_cast<float>(selfIndex / kHeadsPerPage) * kHeadPageWidth;
-}
-
-void keepOpponents(JsonCore::Array& opponents)
-{
-    const ReplyDeclarations& declarations = ReplyDeclarations::shared();
-    const ReplyDeclaration* declared = declarations.find(ReplyInHand::requestName());
-    if (declared == nullptr || declared->data == nullptr) {
-        declared = declarations.find("rarena.enter");
-    }
-    if (declared == nullptr || declared->data == nullptr) {
-        return;
-    }
-    for (const ReplyField& field : declared->data->fields) {
-        if (field.key == "opp_list") {
-            JsonCore::Value list(opponents);
-            checkReplyPart(declared->requestName, *field.shape, "data \"opp_list\"", list);
-            opponents = list.takeArray();
-            return;
-        }
-    }
 }
 
 bool isRankNumbered(int rank)

@@ -59,13 +59,6 @@ float headPageOffset(int selfIndex);
 // and a longer one would only cost the hall its frames.
 constexpr unsigned kMostHeads = 100;
 
-// The opponents of a reply ("opp_list" of "rmatch.init", or of the arena's "rarena.enter" and
-// "rarena.refurbish") as the request in hand declares them (the arena's, between replies): a
-// list the road has already read so is left as it is. On the ladder, whose attack sends the uid,
-// an opponent without one is left out; the arena, which challenges by place, keeps him without
-// it.
-void keepOpponents(JsonCore::Array& opponents);
-
 // ---- the ranking ----
 
 // From this rank on (and unranked, rank 0) the header tells no number.

@@ -193,9 +193,9 @@ void LoadAllIslandLayer::onIslandList(GameServiceResponse* response)
         return;
     }
     const RecordView reply(replyData(response));
-    m_rooms = roomsOfMap(reply.required("room_list").asArray());
+    m_rooms = roomsOfMap(reply["room_list"].asArray());
     if (m_panel != nullptr) {
-        m_panel->setGarrisonEndTime(secondsFromNow(reply.required("garrison_cd").asInt()));
+        m_panel->setGarrisonEndTime(secondsFromNow(reply["garrison_cd"].asInt()));
     }
     refreshIslands();
 }

@@ -30,7 +30,6 @@
 
 namespace {
 
-
 const std::vector<Shortfall> kNoEnergy = {{"energy", {RefusalShow::Tip, "@no_resource_29"}}};
 const std::vector<Shortfall> kClearCash = {{"cash", {RefusalShow::Tip, "@no_resource_32"}}};
 
@@ -110,10 +109,7 @@ int OpponentInfoLayer::index() const
 
 JsonCore::Value OpponentInfoLayer::opponent() const
 {
-    const JsonCore::Array& list =
-        mode() == kLadderMode
-            ? ladderState().opponents
-            : arenaState().opponents;
+    const JsonCore::Array& list = mode() == kLadderMode ? ladderState().opponents : arenaState().opponents;
     const int at = index();
     if (at < 0 || at >= static_cast<int>(list.getSize())) {
         tide::logMessage("%s: no opponent %d in a list of %u", kView, at, list.getSize());
@@ -158,7 +154,7 @@ void OpponentInfoLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TD
 
     // Nobody challenges himself, nor on the ladder a player the reply gave no uid of (the attack
     // sends it): neither the challenge nor its cool-down shows.
-    const bool noUid = !record_reading::isId(record_reading::memberOf(shown, "uid"), record_reading::IdKind::Text);
+    const bool noUid = entry["uid"].isNull();
     if (isSelf || (mode() == kLadderMode && noUid)) {
         setNodeVisible(CanChallengeNode.get(), false);
         setNodeVisible(CannotChallengeNode.get(), false);

@@ -79,7 +79,7 @@ void CrusadeInfoLayer::onRecordListReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    records = RecordView(replyData(response)).required("monster_record_list").asArray();
+    records = RecordView(replyData(response))["monster_record_list"].asArray();
     // The rows are made later, one a frame, of the list as its request declares it.
     if (recordList != nullptr) {
         recordList->removeAllItems();

@@ -107,7 +107,7 @@ void CrusadeMonsterLayer::onNodeLoaded(TDNode* /*node*/, tide::extension::TDNode
     setNodeText(m_raiseDropAwardLabel, std::to_string(seaMonsterConfig("rate_add") * level) + "%");
     setNodeText(m_crusadeCostLabel, std::to_string(seaMonsterConfig("triple_cost")));
     setNodeText(m_remainderCrusadeCountLabel,
-                lookUpText("@friend_boss_9", {std::to_string(monster["monster_role_info"]["fight_times"].asCount())}));
+                lookUpText("@friend_boss_9", {std::to_string(monster["monster_role_info"]["fight_times"].asInt())}));
 }
 
 void CrusadeMonsterLayer::fillBonusCards(const RecordView& cards)
@@ -173,8 +173,10 @@ void CrusadeMonsterLayer::onAttackReply(GameServiceResponse* response)
     if (!parent.empty()) {
         extras["parent_layer"] = JsonCore::Value(parent);
     }
-    // False: no battle in the reply; the screen stays.
-    startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras);
+    // No battle to play: the screen stays, and the player is told and may try again.
+    if (!startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras)) {
+        showRequestErrorTip(response, kMalformedReply);
+    }
 }
 
 void CrusadeMonsterLayer::onMonsterGone(const RefusedReply& reply)

@@ -321,7 +321,7 @@ void EncounterShopLayer::onRefreshReply(GameServiceResponse* response)
     }
     updateCurrencyLabels();
     // A new offer for the same time, its states read as declared.
-    encounter["list"] = JsonCore::Value(RecordView(replyData(response)).required("list").asArray());
+    encounter["list"] = JsonCore::Value(RecordView(replyData(response))["list"].asArray());
     rebuildGoodsList();
 }
 

@@ -26,7 +26,6 @@ using tide::TDNode;
 
 namespace {
 
-
 constexpr int kAccept = 1;
 constexpr int kRefuse = 2;
 
@@ -233,8 +232,10 @@ void FriendInfoLayer::onCompareReply(GameServiceResponse* response)
     setNodeVisible(m_compareHolder, false);
     JsonCore::Object extras;
     extras["defendeName"] = RecordView(friendEntry)["name"].asText();
-    // Without a battle nothing switches and the pop-up stays.
-    startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeFriendDuel, extras);
+    // Without a battle nothing switches: the pop-up stays, and the player is told.
+    if (!startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeFriendDuel, extras)) {
+        showRequestErrorTip(response, kMalformedReply);
+    }
 }
 
 // ---- help ----

@@ -189,13 +189,10 @@ void FriendLayer::onFriendListReply(GameServiceResponse* response)
     static const auto replies = ReplyTable<FriendLayer>();
     // A failed list shows its error; the stored one stays and the opening goes on.
     if (replies.accept(response, this)) {
-        const RecordView list = RecordView(replyData(response))["friend_list"];
-        if (!list.isAbsent()) {
-            // Taken out of the reply rather than copied: the list may hold thousands. What the
-            // cards and pop-ups read of it later is read now, while the reply is in hand.
-            JsonCore::Value& sent = response->getData()["friend_list"];
-            JsonCore::Array friends = sent.getType() == JsonCore::kArray ? sent.takeArray() : list.asArray();
-            social_record::replaceFriends(std::move(friends));
+        // A list left out leaves the stored one; one given is taken out of the reply rather than
+        // copied, as it passed its declaration: it may hold thousands.
+        if (!RecordView(replyData(response))["friend_list"].isNull()) {
+            social_record::replaceFriends(response->getData()["friend_list"].takeArray());
         }
     }
     sendRequest("rfriend.get_monster_list", JsonCore::Array(), &FriendLayer::onMonsterListReply);
@@ -209,7 +206,7 @@ void FriendLayer::onMonsterListReply(GameServiceResponse* response)
         return;
     }
     // The rows are made later, from the record, of the list as its request declares it.
-    social_record::replaceSeaMonsters(RecordView(replyData(response)).required("monster_list").asArray());
+    social_record::replaceSeaMonsters(RecordView(replyData(response))["monster_list"].asArray());
     currentTab = friend_rules::openingTab(currentTab, finished_battle::record());
     // The way back is taken: a later opening from the menu starts on the friends tab.
     finished_battle::forget();
@@ -441,7 +438,7 @@ void FriendLayer::onBatchHelpReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    const JsonCore::Array& helpIds = RecordView(replyData(response)).required("help_ids").asArray();
+    const JsonCore::Array& helpIds = RecordView(replyData(response))["help_ids"].asArray();
     for (int index : friend_rules::friendsToMarkHelped(playerRecord().friends, helpIds)) {
         social_record::setFriendValue(index, "is_help", 1);
         selectedFriendIndex = index;

@@ -164,8 +164,7 @@ void FriendLayer::onMonsterRowButton(tide::TDObject* sender, tide::extension::TD
 
 void FriendLayer::onMonsterInfoReply(GameServiceResponse* response)
 {
-    static const auto replies =
-        ReplyTable<FriendLayer>().handle(1, &FriendLayer::onMonsterGone, "@friend_boss_5");
+    static const auto replies = ReplyTable<FriendLayer>().handle(1, &FriendLayer::onMonsterGone, "@friend_boss_5");
     if (!replies.accept(response, this)) {
         return;
     }
@@ -187,7 +186,7 @@ void FriendLayer::onRankAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
+    showAwardsTip(RecordView(replyData(response))["award_list"], 0);
     social_record::dropSeaMonster(selectedMonsterIndex);
     refreshMonsterBadge();
     showMonsterTab();

@@ -37,8 +37,7 @@ FriendCounts countFriends(const JsonCore::Array& friends)
 
 std::string uidOf(const JsonCore::Value& entry)
 {
-    const JsonCore::Value& uid = record_reading::memberOf(entry, "uid");
-    return record_reading::isId(uid, record_reading::IdKind::Text) ? RecordView(uid).asText() : std::string();
+    return RecordView(entry)["uid"].asText();
 }
 
 std::string lastLoginText(int seconds)

@@ -27,7 +27,6 @@ using tide::TDNode;
 
 namespace {
 
-
 // The result row (its child 0, R; R's child 0, M): the invite group M/0 with its button 1, the
 // pending mark M/1 and the friend mark M/2; the portrait R/1/0, the name R/2, the level R/3 and
 // the last login R/4. The row is the invite button's fourth ancestor.
@@ -125,12 +124,12 @@ void FriendSousuoLayer::onSearchReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
+    // A reply without its list changes nothing.
     const RecordView found = RecordView(replyData(response))["friend_list"];
-    if (found.isAbsent()) {
+    if (found.isNull()) {
         return;
     }
-    JsonCore::Array results = found.asArray();
-    social_record::keepSearchResults(std::move(results));
+    social_record::keepSearchResults(found.asArray());
     showResults();
 }
 

@@ -29,8 +29,7 @@ JsonCore::Array reorderResults(const JsonCore::Array& results)
 
 bool hasRow(const JsonCore::Value& entry)
 {
-    const RecordView result(entry);
-    return !result["card_key"].asText().empty() && !result["name"].asText().empty();
+    return !RecordView(entry)["name"].asText().empty();
 }
 
 RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId)

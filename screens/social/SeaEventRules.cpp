@@ -1,7 +1,6 @@
 #include "screens/social/SeaEventRules.h"
 
 #include "shell/kit/RecordView.h"
-#include "state/player/RecordReading.h"
 
 namespace sea_rules {
 
@@ -47,31 +46,28 @@ std::string parentLayerOf(int opener)
 
 MonsterState monsterStateOf(const JsonCore::Value& entry)
 {
-    const JsonCore::Value& alive = record_reading::memberOf(entry, "monster_alive");
-    if (!alive.isInteger()) {
+    const RecordView alive = RecordView(entry)["monster_alive"];
+    if (alive.isNull()) {
         return MonsterState::Unknown;
     }
-    return alive.getInt() != 0 ? MonsterState::Alive : MonsterState::Gone;
+    return alive.asInt() != 0 ? MonsterState::Alive : MonsterState::Gone;
 }
 
 MonsterRequest monsterRequestOf(const JsonCore::Value& entry)
 {
     MonsterRequest request;
     const MonsterState state = monsterStateOf(entry);
-    const char* idKey = state == MonsterState::Alive ? "uid" : "raward_id";
-    const record_reading::IdKind kind =
-        state == MonsterState::Alive ? record_reading::IdKind::Text : record_reading::IdKind::Integer;
-    const JsonCore::Value& id = record_reading::memberOf(entry, idKey);
-    if (state == MonsterState::Unknown || !record_reading::isId(id, kind)) {
+    if (state == MonsterState::Unknown) {
         return request;
     }
-    if (state == MonsterState::Alive) {
-        request.name = "monster.get_monster";
-        request.params.pushBack(JsonCore::Value(RecordView(id).asText()));
-    } else {
-        request.name = "monster.gain_rank_award";
-        request.params.pushBack(id);
+    // What the button sends is the state's own id: a row whose id did not read sends nothing.
+    const bool alive = state == MonsterState::Alive;
+    const RecordView id = RecordView(entry)[alive ? "uid" : "raward_id"];
+    if (id.isNull()) {
+        return request;
     }
+    request.name = alive ? "monster.get_monster" : "monster.gain_rank_award";
+    request.params.pushBack(alive ? JsonCore::Value(id.asText()) : JsonCore::Value(id.asInt()));
     return request;
 }
 

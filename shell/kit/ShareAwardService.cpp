@@ -36,9 +36,8 @@ void ShareAwardService::onDayAward(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    // A list of another shape (an object of awards too) is said once and thanked for as none.
     const RecordView awards = RecordView(replyData(response))["award_list"];
-    if (awards.expectList() && awards.size() > 0) {
+    if (awards.size() > 0) {
         showAwardsTip(JsonCore::Value(awards.asArray()), 0);
     } else {
         showShareOk(RefusedReply{response, 0, nullptr});

@@ -10,8 +10,8 @@
 bool readAccount(GameServiceResponse* response, std::string& uid, std::string& gameToken)
 {
     const RecordView data(replyData(response));
-    uid = data.required("uid").asText();
-    gameToken = data.required("game_token").asText();
+    uid = data["uid"].asText();
+    gameToken = data["game_token"].asText();
     if (uid.empty() || gameToken.empty()) {
         // Every later request carries both: without them none would be taken.
         const GameServiceRequest* request = response != nullptr ? response->getRequest() : nullptr;

@@ -27,11 +27,11 @@ void declareCityReplies(ReplyDeclarations& declarations)
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
-        declarations.declare(request);
+        declarations.declare(request).noticeHolds({alwaysInNotice(declarations, "items")});
     }
 
     // The drawn cards are the ones the notice's cards add.
-    declarations.declare("rcard.draw").noticeHolds({field("cards", object({}))});
+    declarations.declare("rcard.draw").noticeHolds({alwaysInNotice(declarations, "cards")});
 
     // The collected rite's state; its members are the module section's, read by the record.
     declarations.declare("rtower.get_mana").noticeHolds({field("module", object({field("get_mana", object({}))}))});

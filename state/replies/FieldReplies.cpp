@@ -29,9 +29,11 @@ ReplyShapePtr opponent(bool uidSentBack)
         field("vip", count()),
         field("fight", count()),
         field("level", count()),
-        field("rank", count()),
+        // A rank tells a place, which the server may give below one.
+        field("rank", integer()),
         field("win_rate", count()),
         field("lineup_key", id(IdForm::Text)),
+        // One that does not read, or that the table lacks, is drawn with the fallback head.
         field("card_key", id(IdForm::Text, kCardTable)),
     });
 }
@@ -47,28 +49,37 @@ void declareMissionFights(ReplyDeclarations& d)
             field("event_id", id(IdForm::Either)),
             field("battle_data", battleRecordShape()),
         });
+    // A sweep's battle is shown, not played: its drops are read here, not by the battle.
+    const ReplyShapePtr drops = list(awardShape());
     d.declare("rmission.sweep")
         .dataHolds({
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
-            field("battle_data", battleRecordShape()),
+            field("battle_data", battleRecordShape({
+                                     field("base", object({
+                                                       field("awards", drops),
+                                                       field("holiday_awards", drops),
+                                                   })),
+                                 })),
         });
 }
 
 void declareInventory(ReplyDeclarations& d)
 {
-    // What these replies bring (the award list, the items, the cards, the awards, the base) is
-    // what every reply may carry.
+    // What these replies bring (the items, the cards, the awards, the base) is what every reply
+    // may carry.
     d.declare("ract.buy_vip_bag");
-    d.declare("ritem.open_box");
-    d.declare("ritem.open_key_box");
+    // What a box held: the box's contents show the last awards, which its list replaces.
+    for (const char* box : {"ritem.open_box", "ritem.open_key_box"}) {
+        d.declare(box).dataHolds({shownAwardList()});
+    }
     d.declare("ritem.sale");
     d.declare("rplayer.get_award");
     d.declare("rplayer.unlock_bag");
     d.declare("rplayer.unlock_storage");
     d.declare("shop.get_new_price")
         .dataHolds({
-            field("new_price_list", keyed(IdForm::Text, count())),
+            field("new_price_list", keyed(IdForm::Text, count())).need(),
         });
     d.declare("shop.sbuy")
         .dataHolds({
@@ -92,7 +103,10 @@ void declareChapters(ReplyDeclarations& d)
                                            field("alive", integer()),
                                            field("is_kill", integer()),
                                            field("is_award", integer()),
-                                       })),
+                                       }))
+                .need(),
+            // Asked for its "base" alone, the monster comes without the player's tries and the
+            // bonus cards.
             field("monster_role_info", object({
                                            field("fight_times", count()),
                                        })),
@@ -113,16 +127,17 @@ void declareChapters(ReplyDeclarations& d)
                             // A kind that does not read shows no icon.
                             field("type", withFallback(state({1, 2, 3, 4}), JsonCore::Value(kUnlistedEncounter))),
                             field("cd", integer()),
-                        }))),
+                        })))
+                .need(),
         });
     d.declare("rencounter.encounter_detail")
         .dataHolds({
-            field("cd", integer()),
-            field("list", encounterGoodsShape()),
+            field("cd", integer()).need(),
+            field("list", encounterGoodsShape()).need(),
         });
     d.declare("rencounter.box_turn_card")
         .dataHolds({
-            field("turn_key", id(IdForm::Text)),
+            field("turn_key", id(IdForm::Text)).need(),
         });
 }
 
@@ -133,7 +148,8 @@ void declareArena(ReplyDeclarations& d)
             field("arean_base_info", object({
                                          field("start_time", time()),
                                          field("end_time", time()),
-                                     })),
+                                     }))
+                .need(),
         });
     d.declare("rarena.enter")
         .dataHolds({
@@ -149,10 +165,11 @@ void declareArena(ReplyDeclarations& d)
                                    field("name", text(kNameLength)),
                                    field("score", count()),
                                    field("win_rate", count()),
-                                   field("rank", count()),
+                                   field("rank", integer()),
                                    field("level", count()),
                                    field("card_key", id(IdForm::Text, kCardTable)),
-                               }))),
+                               })))
+                .need(),
         });
     d.declare("rarena.fight")
         .dataHolds({
@@ -181,7 +198,8 @@ void declareLadder(ReplyDeclarations& d)
                                    // The level comes as its text.
                                    field("level", orNumberText(count())),
                                    field("card_key", id(IdForm::Text, kCardTable)),
-                               }))),
+                               })))
+                .need(),
         });
     d.declare("rmatch.buy");
     d.declare("rmatch.clear_cd");
@@ -195,27 +213,32 @@ void declareIslands(ReplyDeclarations& d)
         .dataHolds({
             field("room_list", list(object({
                                    field("room_id", orNumberText(id(IdForm::Integer))),
-                                   // Any status is shown by the marker of that number; one that
-                                   // does not read is none, and the room offers nothing to send.
-                                   field("status", withFallback(count(), JsonCore::Value())),
+                                   // Any status is shown, one below one as free and one past two
+                                   // by the marker of that number; one that does not read is
+                                   // none, and the room offers nothing to send.
+                                   field("status", withFallback(integer(), JsonCore::Value())),
                                    field("capture_second", time()),
                                    field("capture_name", text(kNameLength)),
                                    field("user_num", count()),
                                    field("fight_num", count()),
                                    field("enmity_uid", orInteger(text(kUidLength))),
                                    field("card_status", integer()),
-                               }))),
-            field("garrison_cd", time()),
+                               })))
+                .need(),
+            field("garrison_cd", time()).need(),
         });
+    // A fight the server settled without a battle comes with none: the rooms are asked again.
+    // Whether one was won is read before it plays, and what was gained shown after it.
     d.declare("island.do_fight")
         .dataHolds({
-            // Whether the fight was won is read before the battle.
             field("battle_data", battleRecordShape({
                                      field("base", object({
                                                        field("result", object({
-                                                                           field("result", integer()),
-                                                                       })),
-                                                   })),
+                                                                           field("result", integer()).need(),
+                                                                       }))
+                                                           .need(),
+                                                   }))
+                                         .need(),
                                  })),
             field("add_type", text(kGainTypeLength)),
             field("add_num", count()),
@@ -227,7 +250,7 @@ void declareIslands(ReplyDeclarations& d)
         });
     d.declare("island.use_garrison_card")
         .dataHolds({
-            field("garrison_cd", time()),
+            field("garrison_cd", time()).need(),
         });
 }
 

@@ -36,8 +36,8 @@ void declareAccountReply(ReplyDeclarations& declarations, const char* requestNam
 {
     declarations.declare(requestName)
         .dataHolds({
-            field("uid", id(IdForm::Either)),
-            field("game_token", orInteger(text(0))),
+            field("uid", id(IdForm::Either)).need(),
+            field("game_token", orInteger(text(0))).need(),
         });
 }
 

@@ -1,5 +1,7 @@
 #include "state/replies/SharedShapes.h"
 
+#include "base/TDLog.h"
+
 using namespace reply_shape;
 
 namespace shared_shapes {
@@ -23,6 +25,11 @@ ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members)
     return withFallback(object(members), JsonCore::Value());
 }
 
+ReplyField shownAwardList()
+{
+    return field("award_list", list(awardShape())).need();
+}
+
 ReplyShapePtr messageShape()
 {
     return object({
@@ -39,6 +46,20 @@ ReplyShapePtr messageShape()
 ReplyShapePtr encounterGoodsShape()
 {
     return list(keyed(IdForm::Text, withFallback(integer(), JsonCore::Value(kEncounterTaken))));
+}
+
+ReplyField alwaysInNotice(const ReplyDeclarations& declarations, const std::string& key)
+{
+    if (const ReplyShapePtr common = declarations.commonNotice()) {
+        for (const ReplyField& section : common->fields) {
+            if (section.key == key) {
+                ReplyField always = section;
+                return always.need();
+            }
+        }
+    }
+    tide::logMessage("replies: no notice section \"%s\" is declared for every reply; read as anything", key.c_str());
+    return field(key, any()).need();
 }
 
 }  // namespace shared_shapes

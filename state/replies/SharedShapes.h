@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "net/ReplyDeclaration.h"
 
@@ -37,6 +38,9 @@ ReplyShapePtr awardShape();
 // relied on, and the members named (a refusal comes without one). One that is no object reads
 // as none, so that no fight starts on it.
 ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members = {});
+// The awards a claim's reply always holds and its screen shows (an empty list where it holds
+// none that read), in place of the list every reply may carry.
+ReplyField shownAwardList();
 // A message of the player's list: its template's id, when it was made, the values the template
 // shows and whether it is read ("1").
 ReplyShapePtr messageShape();
@@ -44,5 +48,9 @@ ReplyShapePtr messageShape();
 // its state (3 bought or turned). A state that does not read is taken as 3, so that nothing is
 // offered for it.
 ReplyShapePtr encounterGoodsShape();
+// A section every reply's notice may carry, read as the sections every reply may carry are, for a
+// request whose reply always holds it (the drawn cards of a draw). The common sections are
+// declared first.
+ReplyField alwaysInNotice(const ReplyDeclarations& declarations, const std::string& key);
 
 }  // namespace shared_shapes

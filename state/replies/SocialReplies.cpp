@@ -91,7 +91,7 @@ void declareFriends(ReplyDeclarations& d)
     }
     d.declare("rfriend.batch_help")
         .dataHolds({
-            field("help_ids", list(id(IdForm::Text))),
+            field("help_ids", list(id(IdForm::Text))).need(),
         });
     d.declare("rfriend.match")
         .dataHolds({
@@ -101,10 +101,13 @@ void declareFriends(ReplyDeclarations& d)
 
 void declareSeaEvents(ReplyDeclarations& d)
 {
+    // A row's button sends what its state needs: a living monster's owner, a gone monster's rank
+    // award. A row stays whatever it lacks (its place is what a claim takes out); one whose
+    // button would send what did not read offers none.
     d.declare("rfriend.get_monster_list")
         .dataHolds({
             field("monster_list", list(object({
-                                      field("uid", id(IdForm::Text)).entryId(),
+                                      field("uid", id(IdForm::Text)),
                                       field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
                                       field("name", text(kNameLength)),
                                       field("level", count()),
@@ -117,12 +120,10 @@ void declareSeaEvents(ReplyDeclarations& d)
                                       field("monster_alive", withFallback(integer(), JsonCore::Value())),
                                       field("monster_cd", time()),
                                       field("raward_id", id(IdForm::Integer)),
-                                  }))),
+                                  })))
+                .need(),
         });
-    d.declare("monster.gain_rank_award")
-        .dataHolds({
-            field("award_list", list(awardShape())),
-        });
+    d.declare("monster.gain_rank_award").dataHolds({shownAwardList()});
     d.declare("monster.get_record")
         .dataHolds({
             field("monster_record_list", list(object({
@@ -132,17 +133,18 @@ void declareSeaEvents(ReplyDeclarations& d)
                                              field("fight_times", count()),
                                              field("total_hp", count()),
                                              field("rate", orInteger(text(kRateLength))),
-                                         }))),
+                                         })))
+                .need(),
         });
     d.declare("rencounter.encounter_refresh")
         .dataHolds({
-            field("list", encounterGoodsShape()),
+            field("list", encounterGoodsShape()).need(),
         });
 }
 
 void declareActivities(ReplyDeclarations& d)
 {
-    // The card turned, and the other cards where the server reveals them.
+    // The turns left and the card turned, and the other cards where the server reveals them.
     const ReplyShapePtr card = object({field("0", awardShape()).need()});
     const ReplyShapePtr turns = object({
         field("award_count", count()).need(),

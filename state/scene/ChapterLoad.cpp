@@ -1,9 +1,5 @@
 #include "state/scene/ChapterLoad.h"
 
-#include <string>
-
-#include "net/ReplyFaults.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/SceneLoadSteps.h"
 
 namespace {
@@ -12,10 +8,6 @@ ChapterSceneLoadData* loaded()
 {
     return ChapterSceneLoadData::sharedChapterSceneLoadData();
 }
-
-// The encounter types there are: a shop, a box, a superior and the hidden kind.
-constexpr int kFirstEncounterType = 1;
-constexpr int kLastEncounterType = 4;
 
 }  // namespace
 
@@ -45,33 +37,9 @@ const JsonCore::Object& happyEncounters()
     return loaded()->happyEncounters;
 }
 
-void keepHappyEncounters(const RecordView& encounters)
+void keepHappyEncounters(const JsonCore::Object& encounters)
 {
-    // Read now, while the reply is in hand: the icons are built later from what is kept. A type
-    // or time that is no integer is kept as the 0 it reads as, so that no icon stands for it.
-    constexpr char kWhere[] = "data \"happy_encounter\"";
-    JsonCore::Object kept = encounters.asObject();
-    for (auto it = kept.getBegin(); it != kept.getEnd(); ++it) {
-        JsonCore::Value& entry = it->second;
-        const RecordView encounter = RecordView::inReply(entry, kWhere);
-        const int type = encounter.required("type").asInteger();
-        const int cd = encounter["cd"].asInteger();
-        const JsonCore::Object& members = entry.getObject();
-        const auto given = members.find("type");
-        const bool typed = given != members.getEnd();
-        if (typed && given->second.isInteger() && (type < kFirstEncounterType || type > kLastEncounterType)) {
-            reportReplyFault("", std::string(kWhere) + " \"type\"",
-                             "is " + std::to_string(type) + ", which no encounter has; it shows no icon");
-        }
-        const bool timed = members.find("cd") != members.getEnd();
-        if (typed) {
-            entry["type"] = JsonCore::Value(type);
-        }
-        if (timed) {
-            entry["cd"] = JsonCore::Value(cd);
-        }
-    }
-    loaded()->happyEncounters = std::move(kept);
+    loaded()->happyEncounters = encounters;
 }
 
 }  // namespace chapter_load

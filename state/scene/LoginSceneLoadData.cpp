@@ -8,8 +8,8 @@
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/RecordView.h"
+#include "net/ReleaseService.h"
 #include "net/ReplyFaults.h"
-#include "state/player/RecordReading.h"
 #include "state/scene/SceneFlowDoors.h"
 
 namespace {
@@ -17,21 +17,19 @@ namespace {
 constexpr int kUpgradeRequired = 1;
 constexpr int kUpgradeOffered = 0;
 
-// The all-server list kept as the reply gave it, its entries already read against the reply's
-// declaration (keys and "server_id" whole numbers). An entry whose "server_id" is not its key is
-// left out, in one line: the login sends the key, the server choice hands back the "server_id",
-// and the two must name one server.
-JsonCore::Object keptServers(const JsonCore::Value& list)
+// The all-server list as its declaration passed it, each entry with every member it came with.
+// An entry whose "server_id" is not its key is left out, in one line: the login sends the key,
+// the server choice hands back the "server_id", and the two must name one server.
+JsonCore::Object keptServers(const RecordView& list)
 {
-    JsonCore::Object servers = list.getObject();
+    JsonCore::Object servers = list.asObject();
     unsigned leftOut = 0;
     std::string first;
     for (auto it = servers.getBegin(); it != servers.getEnd();) {
-        const JsonCore::Value& given = record_reading::memberOf(it->second, "server_id");
-        if (!given.isInteger() || std::to_string(given.getInt()) != it->first) {
+        const std::string id = RecordView(it->second)["server_id"].asText();
+        if (id != it->first) {
             if (leftOut++ == 0) {
-                first = (given.isInteger() ? std::to_string(given.getInt()) : std::string("none")) +
-                        " under the key \"" + it->first + "\"";
+                first = id + " under the key \"" + it->first + "\"";
             }
             it = servers.erase(it);
         } else {
@@ -44,6 +42,20 @@ JsonCore::Object keptServers(const JsonCore::Value& list)
                              " whose id is not its key (first: " + first + ")");
     }
     return servers;
+}
+
+// Hands a router reply that gave no address back to the request road as one it could not read:
+// its silent resends and its retry dialog ask the router again.
+void failRouterLookup(GameServiceResponse* response)
+{
+    GameServiceRequest* request = response != nullptr ? response->getRequest() : nullptr;
+    if (request == nullptr) {
+        return;
+    }
+    // The road releases its own reference once this handler returns: the error rules take another.
+    request->retain();
+    GameService::sharedGameService()->getReleaseService()->handleRequestError(request, RequestErrorKind::kBadReply, 0,
+                                                                              0, std::string());
 }
 
 }  // namespace
@@ -78,7 +90,15 @@ void LoginSceneLoadData::startLoading()
 
 void LoginSceneLoadData::onRouterReply(GameServiceResponse* response)
 {
-    gameServiceUrl = RecordView(replyData(response)).required("url").asTextOnly();
+    const std::string url = RecordView(replyData(response))["url"].asTextOnly();
+    if (url.empty()) {
+        // No address is a lookup that failed: it is asked again as one, and nothing is sent
+        // where the router sent no game.
+        reportReplyFault("", "data \"url\"", "is empty; the reply fails");
+        failRouterLookup(response);
+        return;
+    }
+    gameServiceUrl = url;
     ++doneCount;
     sendStepRequest("system.load", {}, gameservice_selector(LoginSceneLoadData::onSystemLoad));
 }
@@ -86,7 +106,7 @@ void LoginSceneLoadData::onRouterReply(GameServiceResponse* response)
 void LoginSceneLoadData::onSystemLoad(GameServiceResponse* response)
 {
     const RecordView data(replyData(response));
-    serverVersion = data.required("version").asTextOnly();
+    serverVersion = data["version"].asTextOnly();
     upgradeMode = data["upgrade"].asInt();
     upgradeUrl = data["checksum"].asTextOnly();
     if (compareVersions(deviceIdentity()->getAppVersion(), serverVersion) >= 0) {
@@ -139,7 +159,7 @@ void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
     const RecordView data(replyData(response));
     recommendedServerId = data["recommend_game_server_id"].asInt();
     loggedInServerIds = data["logined_server_ids"].asArray();
-    allServers = keptServers(record_reading::memberOf(replyData(response), "all_server_list"));
+    allServers = keptServers(data["all_server_list"]);
     const DefaultServer picked = pickDefaultServer(*this);
     if (picked.found) {
         selectedServerId = picked.id;

@@ -76,7 +76,7 @@ void ChapterSceneLoadData::onMonsterInfo(GameServiceResponse* response)
     if (error == 1) {
         chapter_load::keepNoSeaMonster();
     } else if (error == 0) {
-        chapter_load::keepSeaMonster(data.required("monster_base_info"));
+        chapter_load::keepSeaMonster(data["monster_base_info"]);
     }
     ++doneCount;
     sendStepRequest("rencounter.get_happy_encounter_list", {},
@@ -87,7 +87,7 @@ void ChapterSceneLoadData::onHappyEncounters(GameServiceResponse* response)
 {
     const RecordView data(replyData(response));
     if (data["error"].asInt() == 0) {
-        chapter_load::keepHappyEncounters(data.required("happy_encounter"));
+        chapter_load::keepHappyEncounters(data["happy_encounter"].asObject());
     }
     ++doneCount;
 }

@@ -105,11 +105,11 @@ void UpgradeDataLoader::onGameLoad(GameServiceResponse* response)
     downloadedFiles.clear();
     ++doneCount;
     const RecordView data(replyData(response));
-    cdnUrl = data.required("cdn_url").asTextOnly();
-    checksumListName = data.required("checksum").asTextOnly();
+    cdnUrl = data["cdn_url"].asTextOnly();
+    checksumListName = data["checksum"].asTextOnly();
     LoginSceneLoadData* login = LoginSceneLoadData::sharedLoginSceneLoadData();
     login->cdnUrl = cdnUrl;
-    login->cdnVersion = data.required("cdn_version").asTextOnly();
+    login->cdnVersion = data["cdn_version"].asTextOnly();
     login->cdnChecksumName = checksumListName;
     attemptCount = 1;
     fetchServerChecksum();

@@ -656,10 +656,11 @@ TEST_F(ResultFollowUpTest, AFailedFollowUpTellsWhyAndHalfASecondLaterTakesTheNor
          "@connect_error_7(monster.attack:9)",
          std::nullopt,
          {"showBattleOutcome", "requestSeaMonster"}},
-        // Success without a fight to start: the finished battle's record stays for the way back.
+        // Success without a fight to start, told as a reply that did not read: the finished
+        // battle's record stays for the way back.
         {0,
          R"({"code":0,"data":{"error":0}})",
-         "@connect_error_7(monster.attack:0)",
+         "@connect_error_7(monster.attack:-1)",
          SceneSwitch{kSceneKindChapter, 0, "chapter_2"},
          {}},
     };

@@ -224,6 +224,32 @@ TEST_F(LoginLayerTest, AServerNamingNoGatewayKeepsTheRequestsWhereTheRouterSentT
     layer->release();
 }
 
+TEST_F(LoginLayerTest, ARouterReplyWithAnEmptyAddressIsALookupThatFailedAndNothingGoesToNoAddress)
+{
+    setRouterBaseOverride(server.routerUrl());
+    // The first answer gives no address; the lookup asked again gives one.
+    setReply("service_gateway", R"([{"code":0,"data":{"url":""}},{"code":0,"data":{"url":"${game_url}"}}])");
+    login()->gameServiceUrl.clear();
+    tide::test::LogCapture log;
+    login()->startLoading();
+    const bool settled = settle();
+    const std::string printed = log.text();
+    setRouterBaseOverride(std::string());
+    ASSERT_TRUE(settled) << printed;
+    EXPECT_EQ(server.gameUrl(), login()->gameServiceUrl);
+    unsigned lookups = 0;
+    for (const std::string& line : server.logLines()) {
+        JsonCore::Value entry;
+        entry.loadFromString(line);
+        lookups += entry["kind"].getString() == "router" ? 1 : 0;
+    }
+    EXPECT_EQ(2u, lookups) << "asked again as a lookup that failed";
+    ASSERT_FALSE(calls().empty());
+    EXPECT_EQ("system.load", calls().front().name) << "sent only once an address came";
+    EXPECT_NE(std::string::npos, printed.find(R"(replies: service_gateway data "url" is empty; the reply fails)"))
+        << printed;
+}
+
 TEST_F(LoginLayerTest, EveryRefusalHasItsDialogOrTipAndLeavesTheScreenUsable)
 {
     const struct {

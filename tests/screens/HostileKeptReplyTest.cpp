@@ -15,6 +15,7 @@
 #include "screens/chapters/ChapterInterfaceRules.h"
 #include "screens/chapters/EncounterBoxLayer.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "screens/chapters/MissionInfoLayer.h"
 #include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
@@ -27,6 +28,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/HostileReplySupport.h"
+#include "tests/screens/QuotedJson.h"
 #include "tests/support/OpenScreens.h"
 
 namespace {
@@ -48,6 +50,7 @@ tide::TDNode* firstEncounterIcon(ChapterInterfaceLayer* layer)
 TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingItDidNotGive)
 {
     EncounterBoxLayer* boxes = nullptr;
+    JsonCore::Value battleBefore;
     // The chapter with one happy encounter of the type, its icon tapped: its detail is asked.
     const auto meetEncounter = [this](int type) {
         JsonCore::Object encounters;
@@ -71,7 +74,8 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
         {"login road: the server list",
          "account.load",
          "{'code':0,'data':{'recommend_game_server_id':3,'all_server_list':{'3':{'server_id':'4','name':'Tide',"
-         "'status':'busy','gateway':7},'x':{'server_id':5},'6':[]}}}",
+         "'status':'busy','gateway':7},'x':{'server_id':5},'6':[],'8':{'server_id':8,'name':'Reef','status':2,"
+         "'gateway':'http://reef.example/game','region':'north','open_time':1797000000,'tags':['new']}}}}",
          [] {
              send("account.load", LoginSceneLoadData::sharedLoginSceneLoadData(),
                   gameservice_selector(LoginSceneLoadData::onAccountLoad));
@@ -79,8 +83,13 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          {R"(account.load data "all_server_list" left out 1 entry whose key does not read (first: "x"))",
           R"(account.load data "all_server_list" [] left out 2 entries whose id does not read (first: "server_id" "4"))"},
          [] {
-             // No server the list did not name soundly can be chosen: none here.
-             EXPECT_EQ(0u, LoginSceneLoadData::sharedLoginSceneLoadData()->allServers.getSize());
+             // No server the list did not name soundly can be chosen; the sound one is kept with
+             // every member it came with.
+             const JsonCore::Object& servers = LoginSceneLoadData::sharedLoginSceneLoadData()->allServers;
+             ASSERT_EQ(1u, servers.getSize());
+             EXPECT_EQ(quotedJson("{'server_id':8,'name':'Reef','status':2,'gateway':'http://reef.example/game',"
+                                  "'region':'north','open_time':1797000000,'tags':['new']}"),
+                       servers.find("8")->second);
          }},
         {"chapters: the happy encounters",
          "rencounter.get_happy_encounter_list",
@@ -139,6 +148,25 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              EXPECT_TRUE(finished_battle::encounterResult().isNull());
              EXPECT_EQ(JsonCore::kObject, finished_battle::record().getType());
          }},
+        {"chapters: a mission attack that brought no battle",
+         "rmission.attack",
+         "{'code':0,'data':{'error':0,'x':0,'event_type':2,'event_id':'e7','battle_data':'none'}}",
+         [this, &battleBefore] {
+             finished_battle::forget();
+             battleBefore = finished_battle::record();
+             ScreenCatalogue::shared().find("MissionInfoLayer")->openFixture(scene);
+             frame();
+             EXPECT_TRUE(press("OpenBattleBtn"));
+         },
+         {R"(rmission.attack data "battle_data" is "none", not an object; read as nothing)"},
+         [this, &battleBefore] {
+             // No battle starts, and nothing of it waits for one: the encounter it announced is
+             // not kept for after a battle, and the pop-up stays to attack again.
+             EXPECT_TRUE(finished_battle::encounterResult().isNull());
+             EXPECT_EQ(battleBefore, finished_battle::record());
+             EXPECT_NE(nullptr, tide::test::findScreen<MissionInfoLayer>(scene));
+             EXPECT_EQ(nullptr, director->getNextScene()) << "no battle to switch to";
+         }},
         {"chapters: a mission box's awards",
          "rmission.open_box",
          "{'code':0,'data':{'error':0,'award_list':[{'type':'item','key':'material_iron','num':'3'}]}}",
@@ -184,7 +212,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              frame();
              EXPECT_TRUE(press("SweepBattlesBtn"));
          },
-         {R"(rmission.sweep data ... "base" "awards"[] "num" is a text, not an integer; read as 0)"},
+         {R"(rmission.sweep data "battle_data" "base" "awards"[] "num" is "2", not a count; read as 0)"},
          [] {
              // The result shows the count the line names.
              using record_reading::memberOf;

@@ -17,6 +17,7 @@
 #include "screens/heroes/HeroBGLayer.h"
 #include "screens/heroes/HeroEquipmentLayer.h"
 #include "screens/inventory/PropertyGoodsLayer.h"
+#include "screens/pvp/ArenaLayer.h"
 #include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "screens/pvp/ArenaState.h"
@@ -40,6 +41,7 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/HostileReplySupport.h"
 #include "tests/screens/QuotedJson.h"
+#include "tests/support/OpenScreens.h"
 
 namespace {
 
@@ -340,6 +342,39 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              std::string none;
              EXPECT_EQ(nullptr, findNamedNode(button, none)) << "nobody to invite";
          }},
+        {"social: a player found whose card does not read",
+         "rfriend.rand_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'uid':'u5','name':'Odile','card_key':{},'level':9,"
+         "'status':0},{'uid':'u6','name':'Bram','card_key':'card_1002','level':8,'status':0}]}}",
+         [this] { openScreen<FriendSousuoLayer>(scene); },
+         {R"(rfriend.rand_list data "friend_list"[] "card_key" is an object, not an id; read as nothing)"},
+         [this] {
+             // Listed with the fallback portrait, first as the reply gave her: her invitation is hers.
+             seconds(0.5f);
+             session.reply(sandbox, "rfriend.invite", R"({"code":0,"data":{"error":0}})");
+             EXPECT_TRUE(press("AddFriendBtn#1"));
+             EXPECT_TRUE(settle());
+             EXPECT_EQ(std::vector<std::string>{R"(["u5"])"}, session.paramsOf("rfriend.invite"));
+         }},
+        {"social: a gone sea monster of no owner, and a living one",
+         "rfriend.get_monster_list",
+         "{'code':0,'data':{'error':0,'monster_list':[{'monster_key':'boss_kraken','monster_alive':0,"
+         "'raward_id':501},{'monster_key':'boss_kraken','monster_alive':1,'monster_cd':3725}]}}",
+         openMonsterTab,
+         {},
+         [this] {
+             // The gone monster's award asks for its award alone; the living one's fight would ask
+             // for an owner the reply did not give: his row offers nothing.
+             frames(3);
+             ASSERT_NE(nullptr, named("GoToBattleBtn#1"));
+             EXPECT_FALSE(isShown(named("GoToBattleBtn#1")));
+             const std::size_t before = session.paramsOf("monster.gain_rank_award").size();
+             EXPECT_TRUE(press("GoToBattleBtn#0"));
+             EXPECT_TRUE(settle());
+             const std::vector<std::string> sent = session.paramsOf("monster.gain_rank_award");
+             ASSERT_EQ(before + 1, sent.size());
+             EXPECT_EQ("[501]", sent.back());
+         }},
         {"social: a sea monster's fight records",
          "monster.get_record",
          "{'code':0,'data':{'error':0,'monster_record_list':[{'name':'Brann','card_key':'card_1001','level':18,"
@@ -393,6 +428,38 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_FALSE(isShown(named("CanChallengeNode")) || isShown(named("CannotChallengeNode")))
                  << "the attack sends the uid";
          }},
+        {"pvp: an arena opponent whose card does not read, and places below one",
+         "rarena.enter",
+         "{'code':0,'data':{'error':0,'opp_list':[{'uid':'a1','name':'Ann','level':9,'rank':-2,'card_key':5},"
+         "{'uid':'b2','name':'Bo','level':9,'rank':3,'card_key':'card_1002'}]}}",
+         [this] { ASSERT_NE(nullptr, openScreen<ArenaLayer>(scene, ArenaLayer::Args{ArenaLayer::kEntryFromBattle})); },
+         {R"(rarena.enter data "opp_list"[] "card_key" is 5, not an id; read as nothing)"},
+         [this] {
+             // Both are offered, each at his place, which the challenge sends.
+             ASSERT_EQ(2u, arenaState().opponents.getSize());
+             EXPECT_TRUE(press("ViewOpponentBtn#1"));
+             frame();
+             EXPECT_EQ("Bo", shownText("OpponentInfoLayer.NameLabel"));
+             tide::test::findScreen<OpponentInfoLayer>(scene)->removeFromParentAndCleanup(true);
+             EXPECT_TRUE(press("ViewOpponentBtn#0"));
+             frame();
+             EXPECT_EQ("Ann", shownText("OpponentInfoLayer.NameLabel"));
+             EXPECT_EQ("-2", shownText("OpponentInfoLayer.RankingLabel"));
+         }},
+        {"pvp: the arena's ranking, a place below one",
+         "rarena.rank_list",
+         "{'code':0,'data':{'error':0,'rank_list':[{'rank':-1,'name':'Ines Gull','score':70,'win_rate':70,"
+         "'level':30,'card_key':'card_1001'}]}}",
+         [this] {
+             ASSERT_NE(nullptr, openScreen<ArenaRoomLayer>(scene));
+             frame();
+             EXPECT_TRUE(press("RankingBtn"));
+         },
+         {},
+         [] {
+             ASSERT_EQ(1u, arenaState().ranking.getSize());
+             EXPECT_EQ(JsonCore::Value(-1), record_reading::memberOf(arenaState().ranking[0], "rank"));
+         }},
         {"pvp: the arena's season",
          "rarena.init",
          "{'code':0,'data':{'error':0,'arean_base_info':{'start_time':'yesterday','end_time':1797000000}}}",
@@ -410,7 +477,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              send("island.get_list", ContestIslandLoadStep::shared(),
                   gameservice_selector(ContestIslandLoadStep::onIslandList));
          },
-         {R"(island.get_list data "room_list"[] "status" is "held", not a count; read as nothing)"},
+         {R"(island.get_list data "room_list"[] "status" is "held", not an integer; read as nothing)"},
          [this] {
              const JsonCore::Array rooms = ContestIslandLoadStep::shared()->roomList;
              ContestIslandLoadStep::shared()->reset();
@@ -420,6 +487,22 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              EXPECT_FALSE(isShown(named("HoldButton")) || isShown(named("MidLeaveButton")) ||
                           isShown(named("RightLeaveButton")))
                  << "a fight or a leave would send a status or room the reply did not give";
+         }},
+        {"pvp: an island of a status below one",
+         "island.get_list",
+         "{'code':0,'data':{'error':0,'garrison_cd':0,'room_list':[{'room_id':'1','status':-1},"
+         "{'room_id':'2','status':0}]}}",
+         [] {
+             send("island.get_list", ContestIslandLoadStep::shared(),
+                  gameservice_selector(ContestIslandLoadStep::onIslandList));
+         },
+         {},
+         [] {
+             // Any status is the room's own, shown as the map shows it (below one, free).
+             const JsonCore::Array rooms = ContestIslandLoadStep::shared()->roomList;
+             ContestIslandLoadStep::shared()->reset();
+             ASSERT_EQ(2u, rooms.getSize());
+             EXPECT_EQ(JsonCore::Value(-1), record_reading::memberOf(rooms[0], "status"));
          }},
         {"pvp: the ladder's ranking",
          "rmatch.rank_list",
@@ -495,7 +578,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("FightBtn"));
          },
-         {R"(island.do_fight data "battle_data" "base" "result" is missing; read as 0)"},
+         {R"(island.do_fight data "battle_data" "base" "result" is missing; read as an object)"},
          nullptr},
         {"activities: the worship",
          "ract.worship",

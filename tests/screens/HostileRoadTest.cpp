@@ -27,10 +27,11 @@
 //   island.use_garrison_card, ritem.sale, ritem.batch_up_level, rplayer.unlock_bag,
 //   rplayer.unlock_storage, account.edit.
 // Requests a road reaches that have no row either: those whose declaration names nothing of
-// their own (what they bring is what every reply may carry: rdock.get_targets, rmission.open_box,
-// monster.gain_award, rchapter.get_award, rplayer.get_chapter_task_award, ritem.open_box and the
-// replies read for their "error" alone); the claims and purchases whose reply updates the
-// record and tells a tip (rdock.gain_raid, rtower.get_mana, island.leave, rmatch.buy, ...); the
+// their own but the award list their screen shows (what else they bring is what every reply may
+// carry: rdock.get_targets, rmission.open_box, monster.gain_award, rchapter.get_award,
+// rplayer.get_chapter_task_award, ritem.open_box and the replies read for their "error" alone);
+// the claims and purchases whose reply updates the record and tells a tip (rdock.gain_raid,
+// rtower.get_mana, island.leave, rmatch.buy, ...); the
 // heartbeat and the polls; and the fights but two (rarena.fight for the battle record that the
 // mission, sweep, arena, ladder and raid fights share, rfriend.match for the duel's). The router's
 // reply has no row: every hostile one is a failed lookup, retried and then answered by the
@@ -115,12 +116,6 @@ const std::pair<const char*, const char*> kKnownFailures[] = {
      "the returning player is taken for a new one: an unreadable \"base\" \"tutorial_progress\" reads 0, so the "
      "opening story plays again (ChapterDialogLayer) instead of the city, and an unreadable \"is_guide\" reads 0, "
      "so rguide.init is asked"},
-    {"rarena.enter",
-     "an opponent whose \"card_key\" does not read ends the room's list (ArenaRoomLayer): no opponent after him "
-     "shows, so none can be viewed (ViewOpponentBtn is bound to nothing) or challenged"},
-    {"rfriend.rand_list",
-     "a search row whose \"card_key\" does not read is not shown (FriendSousuoLayer), so no captain can be invited "
-     "(AddFriendBtn is bound to nothing)"},
 };
 
 const char* knownFailure(const std::string& request)

@@ -130,7 +130,8 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
              frame();
              EXPECT_TRUE(press("FightBtn"));
          },
-         {R"(island.do_fight data "battle_data" is missing; skipped)"},
+         // A fight the server settled without a battle is no fault: the rooms are asked again.
+         {},
          nullptr},
         {"pvp: raid targets in words",
          "rdock.get_targets",
@@ -152,13 +153,14 @@ TEST_F(ReplyNumbersTest, WhatWasTakenSilentlySaysSoInOneLine)
              record().items = JsonCore::Object();
              record().items["606"] = quotedJson("{'id':606,'key':'box_sunken','num':1}");
              record().items["607"] = quotedJson("{'id':607,'key':'key_sunken','num':1}");
+             record().lastAwards = quotedJson("[{'type':'copper','key':'','num':900}]").getArray();
              ASSERT_NE(nullptr, openScreen<StorehouseLayer>(scene));
              frame();
              EXPECT_TRUE(press("UseItemBtn"));
          },
          {R"(ritem.open_key_box data "award_list" is null; read as empty)"},
-         // An earlier reply's awards are not shown as this box's.
-         [this] { EXPECT_EQ(nullptr, findOpenScreen("ShowPackGoodsLayer", scene)); }},
+         // An earlier reply's awards are not shown as this box's: it shows none.
+         [] { EXPECT_EQ(0u, record().lastAwards.getSize()); }},
         {"buildings: a forged item's key as a number",
          "ritem.merge_equip",
          "{'code':0,'data':{'error':0},'notice':{'items':{'700':{'id':700,'key':610,'num':1}}}}",

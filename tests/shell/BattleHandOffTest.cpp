@@ -79,7 +79,7 @@ TEST_F(BattleHandOffTest, TheBattleMayBeTheRecordItself)
     EXPECT_EQ(json(R"({"base": {"run": [1, 2]}, "type": 7})"), record());
 }
 
-TEST_F(BattleHandOffTest, WithoutABattleTheRecordIsEmptiedAndTheScreenStays)
+TEST_F(BattleHandOffTest, WithoutABattleTheRecordStaysAsItWasAndSoDoesTheScreen)
 {
     const char* const notBattles[] = {"null", "[1, 2]", R"("battle")", "3"};
     for (const char* text : notBattles) {
@@ -88,7 +88,7 @@ TEST_F(BattleHandOffTest, WithoutABattleTheRecordIsEmptiedAndTheScreenStays)
         tide::test::LogCapture log;
         EXPECT_FALSE(startFight(json(text), kBattleTypeIsland));
         EXPECT_TRUE(log.contains("fight of type 6: no battle to start; the screen stays")) << log.text();
-        EXPECT_TRUE(record().isNull());
+        EXPECT_EQ(json(R"({"old": 1})"), record()) << "a finished battle keeps its way back";
         EXPECT_EQ(-1, currentSceneKind);
         frame(0.0f);
         EXPECT_EQ(scene, director->getRunningScene());

@@ -187,7 +187,7 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
             {std::to_string(reply["rate"].asDouble()), "0.500000"},
             {std::to_string(reply["hp"].asCount()), "0"},
             {std::to_string(reply["flag"].asInt()), "0"},
-            {std::to_string(reply["none"].asInt()), "0"},
+            {std::to_string(reply["none"].asInt()), "0"},  // a null is a member not given: silent
             {reply["name"].asText(), ""},
             {reply["count"].asText(), "7"},                  // an integer is its digits
             {reply["id"].asText(), "30"},                    // ... but a text, read as one on purpose
@@ -217,7 +217,6 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
         "Tide: replies: island.do_fight data \"id\" is a text, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"hp\" is a text, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"flag\" is a true or false, not an integer; read as 0\n"
-        "Tide: replies: island.do_fight data \"none\" is null, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"name\" is an object, not a text; read as \"\"\n"
         "Tide: replies: island.do_fight data \"part\" is a fraction, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"gold\" is a number past the integer range; read as 0\n"
@@ -227,8 +226,6 @@ TEST_F(RecordViewTest, AReplysValuesReadAsAnotherTypeAreLoggedOnceEachAndReadAsT
         "Tide: replies: island.do_fight data \"opp_list\"[] \"rank\" is a text, not an integer; read as 0\n"
         "Tide: replies: island.do_fight data \"battle_data\" \"base\" \"result\" is missing; read as 0\n"
         "Tide: replies: island.do_fight data \"error\" is missing; read as 0\n"
-        "Tide: replies: island.do_fight data \"friend_list\" is null; skipped\n"
-        "Tide: replies: island.do_fight notice \"cards\" is null, not a list or an object; read as empty\n"
         "Tide: replies: island.do_fight notice \"items\" \"9\" \"num\" is a text, not an integer; read as 0\n",
         log.text());
 

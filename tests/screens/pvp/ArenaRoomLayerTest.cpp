@@ -96,7 +96,7 @@ TEST_F(ArenaRoomLayerTest, TheRoomTellsItsNameTheScoresAndTheEnergy)
     EXPECT_EQ(Names{}, deadControls(openOf<ArenaRoomLayer>()));
 }
 
-TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnUpToOneWithoutALeadingCard)
+TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnEachInHisPlaceOneWithoutALeadingCardToo)
 {
     struct Case {
         const char* name;
@@ -110,9 +110,14 @@ TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnUpToOneWithoutALeadingCa
     const Case cases[] = {
         {"no opponent", "[]", {}},
         {"three", "[" + a + "," + b + "," + c + "]", {{"Ann@190#0", "Bo@0#1"}, {"Cy@190#2"}}},
-        {"an empty card ending a column", "[" + a + "," + b + "," + none + "," + c + "]", {{"Ann@190#0", "Bo@0#1"}}},
-        {"an empty card under another", "[" + a + "," + none + "," + b + "]", {{"Ann@190#0"}}},
-        {"an empty card first", "[" + none + "," + a + "]", {}},
+        // He shows the fallback head, and no opponent after him is hidden.
+        {"an empty card in a column",
+         "[" + a + "," + b + "," + none + "," + c + "]",
+         {{"Ann@190#0", "Bo@0#1"}, {"Nobody@190#2", "Cy@0#3"}}},
+        {"an empty card under another",
+         "[" + a + "," + none + "," + b + "]",
+         {{"Ann@190#0", "Nobody@0#1"}, {"Bo@190#2"}}},
+        {"an empty card first", "[" + none + "," + a + "]", {{"Nobody@190#0", "Ann@0#1"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

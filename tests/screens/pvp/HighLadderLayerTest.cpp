@@ -13,18 +13,18 @@
 #include "engine/layouts/HGHList.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
+#include "foundation/GameUtils.h"
 #include "net/ReplyFaults.h"
 #include "screens/pvp/ArenaRewardLayer.h"
-#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
 #include "screens/pvp/HighRankingLayer.h"
 #include "screens/pvp/LadderRules.h"
+#include "screens/pvp/LadderState.h"
 #include "screens/pvp/OpponentInfoLayer.h"
-#include "foundation/GameUtils.h"
-#include "tests/support/CatalogueStandIns.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
+#include "tests/support/CatalogueStandIns.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -316,7 +316,7 @@ TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)
     EXPECT_EQ(3, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
 }
 
-TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCountsReadZero)
+TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredANegativeLevelReadsZeroAndARankKeepsItsSign)
 {
     startServer();
     HighLadderLayer* hall = openHall();
@@ -338,11 +338,11 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndNegativeCoun
     EXPECT_EQ(250u, ladderState().opponents.getSize()) << "the card reads the list by index";
 
     ASSERT_NE(nullptr, head(hall, 5));
-    EXPECT_EQ("0", textAt(head(hall, 5), {0, 3}));
+    EXPECT_EQ("-36", textAt(head(hall, 5), {0, 3})) << "a rank is an integer";
     EXPECT_EQ("0", textAt(head(hall, 5), {0, 5}));
-    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "rank" is -36, below zero; read as 0)"))
-        << lines;
-    EXPECT_NE(std::string::npos, lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, below zero; read as 0)"))
+    EXPECT_EQ(std::string::npos, lines.find(R"("rank")")) << lines;
+    EXPECT_NE(std::string::npos,
+              lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, below zero; read as 0)"))
         << lines;
 }
 

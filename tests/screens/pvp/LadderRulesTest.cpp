@@ -1,18 +1,11 @@
 // The ladder's rules on plain values: its message texts and the bubble's choice of them, the page
-// of heads holding the player, the opponents read from a reply, the ranking header's numbered ranks,
-// and the honour shop's counts and limit texts.
+// of heads holding the player, the ranking header's numbered ranks, and the honour shop's counts
+// and limit texts.
 #include "screens/pvp/LadderRules.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
-#include <sstream>
-
-#include "net/ReplyFaults.h"
-#include "state/replies/DeclaredReplies.h"
 #include "tests/support/FixtureData.h"
-#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -123,62 +116,6 @@ TEST_F(LadderRulesTest, TheHeadsOpenOnThePageOfFourHoldingThePlayer)
     EXPECT_EQ(0.0f, ladder_rules::headPageOffset(3));
     EXPECT_EQ(860.0f, ladder_rules::headPageOffset(4));
     EXPECT_EQ(1720.0f, ladder_rules::headPageOffset(9));
-}
-
-TEST_F(LadderRulesTest, OpponentsAreReadAsTheirRequestDeclaresThemAndAMissingUidLeftOutWithALinePerField)
-{
-    declareAllReplies();
-    JsonCore::Array opponents = json(R"([
-        {"uid": "1", "rank": -3, "fight": 4000, "level": 12},
-        {"uid": "2", "rank": "-7", "fight": -1, "level": 0, "vip": 2},
-        "not an opponent",
-        {"uid": "3", "rank": 5, "win_rate": -50},
-        {"uid": ["4"], "rank": 6},
-        {"rank": 7}])")
-                                    .getArray();
-    forgetReplyFaults();
-    tide::test::LogCapture log;
-    {
-        const ReplyInHand hand("rmatch.init", nullptr, nullptr);
-        ladder_rules::keepOpponents(opponents);
-    }
-    // The ladder's attack sends the uid: an opponent without one is not listed.
-    const char* expected[] = {
-        R"({"fight":4000,"level":12,"rank":0,"uid":"1"})",
-        R"({"fight":0,"level":0,"rank":0,"uid":"2","vip":2})",
-        R"({"rank":5,"uid":"3","win_rate":0})",
-    };
-    auto expectKept = [&] {
-        ASSERT_EQ(std::size(expected), opponents.getSize());
-        for (unsigned i = 0; i < opponents.getSize(); ++i) {
-            SCOPED_TRACE(i);
-            std::ostringstream text;
-            opponents[i].writeToStream(text, false, false);
-            EXPECT_EQ(expected[i], text.str());
-        }
-    };
-    const std::string lines = log.text();
-    expectKept();
-    for (const char* line :
-         {R"(replies: rmatch.init data "opp_list"[] "rank" is -3, below zero; read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] "fight" is -1, below zero; read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] "win_rate" is -50, below zero; read as 0)",
-          R"(replies: rmatch.init data "opp_list"[] left out 3 entries whose id does not read (first: )"
-          R"("not an opponent"))"}) {
-        EXPECT_NE(std::string::npos, lines.find(line)) << line << "\n" << lines;
-    }
-    EXPECT_EQ(4, std::count(lines.begin(), lines.end(), '\n')) << "one line a field:\n" << lines;
-
-    // Kept again (a list the screen already holds), nothing changes and nothing more is said.
-    forgetReplyFaults();
-    tide::test::LogCapture again;
-    {
-        const ReplyInHand hand("rmatch.init", nullptr, nullptr);
-        ladder_rules::keepOpponents(opponents);
-    }
-    EXPECT_EQ("", again.text()) << "nothing left to change";
-    expectKept();
-    forgetReplyFaults();
 }
 
 TEST_F(LadderRulesTest, OnlyRanksFromOneToFourHundredNinetyNineAreNumbered)

@@ -23,9 +23,8 @@ TEST(SeaEventRulesTest, TheHitPointBarIsTheShareLeftAndEmptyWithoutHitPoints)
         int hp;
         int maxHp;
         float width;
-    } cases[] = {{300, 1200, 50.0f}, {1200, 1200, 200.0f}, {0, 1200, 0.0f},
-                 {5, 0, 0.0f},       {0, 0, 0.0f},         {1500, 1200, 200.0f},
-                 {-5, 1200, 0.0f},   {1, 3, 200.0f / 3}};
+    } cases[] = {{300, 1200, 50.0f}, {1200, 1200, 200.0f}, {0, 1200, 0.0f},  {5, 0, 0.0f},
+                 {0, 0, 0.0f},       {1500, 1200, 200.0f}, {-5, 1200, 0.0f}, {1, 3, 200.0f / 3}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(c.width, sea_rules::hpBarWidth(200.0f, c.hp, c.maxHp)) << c.hp << "/" << c.maxHp;
     }
@@ -45,9 +44,10 @@ TEST(SeaEventRulesTest, TheBadgeCountsTheGoneMonstersUpToTheFirstLivingOne)
         int waiting;
     } cases[] = {{R"([{"monster_alive": 0}, {"monster_alive": 0}, {"monster_alive": 1}, {"monster_alive": 0}])", 2},
                  {R"([{"monster_alive": 1}, {"monster_alive": 0}])", 0},
-                 // A monster of no state is neither: the count stops there.
+                 // A monster of no state (none given, or none that read) is neither: the count
+                 // stops there.
                  {R"([{"monster_alive": 0}, {}, {"monster_alive": 0}])", 1},
-                 {R"([{"monster_alive": "0"}, {"monster_alive": 0}])", 0},
+                 {R"([{"monster_alive": null}, {"monster_alive": 0}])", 0},
                  {"[]", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.waiting, sea_rules::waitingRankAwards(parse(c.list).getArray())) << c.list;
@@ -64,10 +64,13 @@ TEST(SeaEventRulesTest, ARowsButtonAsksOnlyWithTheIdItsStateNeeds)
         {R"({"monster_alive": 1, "uid": "u7", "raward_id": 0})", "monster.get_monster", R"(["u7"])"},
         {R"({"monster_alive": 1, "uid": 2007})", "monster.get_monster", R"(["2007"])"},
         {R"({"monster_alive": 0, "uid": "u7", "raward_id": 501})", "monster.gain_rank_award", "[501]"},
-        {R"({"monster_alive": 1, "uid": ""})", "", "[]"},
+        // A gone monster's award needs no owner.
+        {R"({"monster_alive": 0, "raward_id": 502})", "monster.gain_rank_award", "[502]"},
+        // What did not read was left as none by the reply's declaration: no button sends it.
+        {R"({"monster_alive": 1, "uid": null})", "", "[]"},
         {R"({"monster_alive": 1})", "", "[]"},
-        {R"({"monster_alive": 0, "raward_id": "501"})", "", "[]"},
-        {R"({"monster_alive": "yes", "uid": "u7", "raward_id": 0})", "", "[]"},
+        {R"({"monster_alive": 0, "raward_id": null})", "", "[]"},
+        {R"({"monster_alive": null, "uid": "u7", "raward_id": 0})", "", "[]"},
         {R"({"uid": "u7", "raward_id": 501})", "", "[]"},
     };
     for (const Case& c : cases) {
@@ -82,8 +85,8 @@ TEST(SeaEventRulesTest, ARowsButtonAsksOnlyWithTheIdItsStateNeeds)
 
 TEST(SeaEventRulesTest, ALongDescriptionBreaksOnceAfterItsSixteenthCharacter)
 {
-    const std::string e = "\xC3\xA9";          // two bytes
-    const std::string han = "\xE6\xB5\xB7";    // three bytes
+    const std::string e = "\xC3\xA9";             // two bytes
+    const std::string han = "\xE6\xB5\xB7";       // three bytes
     const std::string ship = "\xF0\x9F\x9A\xA2";  // four bytes
     struct Case {
         const char* what;
@@ -105,10 +108,9 @@ TEST(SeaEventRulesTest, ALongDescriptionBreaksOnceAfterItsSixteenthCharacter)
          "One part of a \nlegendary anchor."},
         {"a space after the 16th stays on the first line", "Sixteen letters! and then the rest",
          "Sixteen letters! \nand then the rest"},
-        {"one long word is cut after 16", "Unseaworthinesses of the old fleet",
-         "Unseaworthinesse\ns of the old fleet"},
-        {"a broken last sequence ends the text", han + han + han + han + han + han + han + han + han + han + han +
-                                                      han + han + han + han + "\xF0\x9F",
+        {"one long word is cut after 16", "Unseaworthinesses of the old fleet", "Unseaworthinesse\ns of the old fleet"},
+        {"a broken last sequence ends the text",
+         han + han + han + han + han + han + han + han + han + han + han + han + han + han + han + "\xF0\x9F",
          han + han + han + han + han + han + han + han + han + han + han + han + han + han + han + "\xF0\x9F"},
     };
     for (const Case& c : cases) {
