@@ -16,19 +16,6 @@ const JsonCore::Value& sharedNull()
     return null;
 }
 
-// keepCounts of one key, read through the section's view.
-void keepCount(JsonCore::Value& section, const RecordView& view, const std::string& key)
-{
-    const JsonCore::Value& amount = memberOf(section, key);
-    if (amount.isNull()) {
-        return;
-    }
-    const int count = view[key].asCount();
-    if (!amount.isInteger() || amount.getInt() != count) {
-        section[key] = count;
-    }
-}
-
 }  // namespace
 
 int saturateToInt(long long value)
@@ -78,25 +65,6 @@ const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string
 const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key)
 {
     return memberOf(value, key).getArray();
-}
-
-void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> keys, const char* where)
-{
-    if (section.getType() != JsonCore::kObject) {
-        return;
-    }
-    const RecordView view = RecordView::inReply(section, where);
-    for (const char* key : keys) {
-        keepCount(section, view, key);
-    }
-}
-
-bool isId(const JsonCore::Value& value, IdKind kind)
-{
-    if (value.isInteger()) {
-        return true;
-    }
-    return kind == IdKind::Text && value.isString() && !value.getString().empty();
 }
 
 void storePlunderCopper(JsonCore::Value& dock, const JsonCore::Value& section)

@@ -23,18 +23,6 @@ const std::string& stringOf(const JsonCore::Value& value, const std::string& key
 const JsonCore::Object& objectOf(const JsonCore::Value& value, const std::string& key);
 const JsonCore::Array& arrayOf(const JsonCore::Value& value, const std::string& key);
 
-// The one reader that still checks, for a screen's copy of a reply (the arena season's dates):
-// each listed key that is there and is below zero or no integer (a text, "7" too, a fraction, a
-// number past the int range) is stored as 0, and logged once for the reply in hand, where naming
-// the section.
-void keepCounts(JsonCore::Value& section, std::initializer_list<const char*> keys, const char* where);
-
-// What an id a screen sends back must be: a text the reply gives (not empty) or an integer,
-// which is sent as its decimal text; or an integer alone.
-enum class IdKind { Text, Integer };
-// Whether the value is an id of that kind: a text that is not empty, or an integer (silent).
-bool isId(const JsonCore::Value& value, IdKind kind);
-
 // The writers.
 
 // The dock's plunder in copper, stored under dock's "plunder_Copper" when section's

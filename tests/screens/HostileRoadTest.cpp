@@ -111,12 +111,7 @@ const HostileRoad kHostileRoads[] = {
 };
 
 // Rows the game fails today: the request, and what happens.
-const std::pair<const char*, const char*> kKnownFailures[] = {
-    {"rplayer.init",
-     "the returning player is taken for a new one: an unreadable \"base\" \"tutorial_progress\" reads 0, so the "
-     "opening story plays again (ChapterDialogLayer) instead of the city, and an unreadable \"is_guide\" reads 0, "
-     "so rguide.init is asked"},
-};
+const std::vector<std::pair<const char*, const char*>> kKnownFailures = {};
 
 const char* knownFailure(const std::string& request)
 {
