@@ -400,11 +400,12 @@ void HeroEquipmentLayer::keepSentMapIfToldWrongly(GameServiceResponse* response)
     }
     const int cardId = request->getParams()[0].getInt();
     using record_reading::memberOf;
-    const JsonCore::Value& told =
-        memberOf(memberOf(memberOf(response->getNotice(), "cards"), std::to_string(cardId)), "equiped_items");
-    // The merge logged the map and did not take it whole; the server holds the map sent, which
-    // the next change must send on.
-    if (told.isNull() || !PlayerRecord::isSlotMap(told) || !(told == request->getParams()[1])) {
+    const JsonCore::Value& card = memberOf(memberOf(response->getNotice(), "cards"), std::to_string(cardId));
+    // A map told that did not read, or read as another than the one sent: the server holds the
+    // map sent, which the next change must send on.
+    const JsonCore::Value& told = memberOf(card, "equiped_items");
+    if (record_reading::hasKey(card, "equiped_items") &&
+        (told.isNull() || !PlayerRecord::isSlotMap(told) || !(told == request->getParams()[1]))) {
         progress_record::keepSentSlotMap(cardId, request->getParams()[1]);
     }
 }
