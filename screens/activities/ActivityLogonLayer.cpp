@@ -238,11 +238,11 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
         return;
     }
     playSoundEffect("sound_057.mp3", false);
-    // Always sent with a turn, but required here: a fallback its declaration gave would be merged
-    // into the record's turns.
+    // The turn and its card are always sent, but required here: a fallback the declaration gave
+    // them would be merged into the record's turns. What they hold is declared.
     const RecordView turn = RecordView(response->getNotice()).required("act").required("turn_card");
-    const int turnsLeft = turn.required("award_count").asCount();
-    const RecordView wonAward = turn.required("already_get_award").required("0");
+    const int turnsLeft = turn["award_count"].asCount();
+    const RecordView wonAward = turn.required("already_get_award")["0"];
     const JsonCore::Value award(wonAward.asObject());
 
     // The record keeps the won card by its number, so that it shows face up next time.

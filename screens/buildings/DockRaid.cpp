@@ -93,7 +93,7 @@ void finishRaidAward(const DockFlowStyle& style, tide::TDNode* screen, GameServi
         return;
     }
     // The reply outlives the frame's closing: its dispatcher holds it to the handler's end.
-    const RecordView awards = RecordView(replyData(response)).required("award_list");
+    const RecordView awards = RecordView(replyData(response))["award_list"];
     if (style.closesPopup) {
         building_upgrade::closeHost(screen, BuildingHostKind::Popup);
     }

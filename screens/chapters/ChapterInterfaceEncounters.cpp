@@ -238,7 +238,7 @@ void ChapterInterfaceLayer::onSeaMonsterAward(GameServiceResponse* response)
         return;
     }
     JsonCore::Value args;
-    args["award"] = JsonCore::Value(RecordView(replyData(response)).required("award_list").at(0).asObject());
+    args["award"] = JsonCore::Value(RecordView(replyData(response))["award_list"].at(0).asObject());
     openNamed("BattleRewardsLayer", this, args);
     // Taken: the button goes whether or not the pop-up could show it.
     setNodeVisible(pathNode("SeaMonsterAwardGroup"), false);

@@ -24,7 +24,6 @@
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ScreenRegistration.h"
 #include "shell/views/AwardCells.h"
-#include "state/player/ProgressRecordEdits.h"
 
 namespace {
 
@@ -286,19 +285,14 @@ void MissionBoxLayer::onOpenBoxReply(GameServiceResponse* response)
     continueGuideIfArmed(GuideKind::kPackMission);
     static const auto replies = ReplyTable<MissionBoxLayer>().dialog(2, "@pop_mission_2");
     if (replies.accept(response, this)) {
-        afterOpenBox(response);
+        afterOpenBox();
     }
 }
 
-void MissionBoxLayer::afterOpenBox(GameServiceResponse* response)
+void MissionBoxLayer::afterOpenBox()
 {
-    // The box's awards are the reply's award list as the record's merge kept it, its counts read
-    // soundly; a reply without a list must not show an earlier reply's as this box's.
-    const RecordView awards = RecordView(replyData(response)).required("award_list");
-    if (!awards.isList()) {
-        awards.asArray();
-        progress_record::keepLastAwards(JsonCore::Array());
-    }
+    // The box's awards are the reply's award list as the record's merge kept it (an empty one
+    // where the reply held none, so no earlier reply's shows as this box's).
     DeviceModule::sharedDeviceModule()->trackMissionComplete(args().missionKey);
     // The contents outlive this pop-up: the interface owns them.
     openScreen<ShowPackGoodsLayer>(nullptr, ShowPackGoodsLayer::Args{ShowPackGoodsLayer::kMissionBoxMode},

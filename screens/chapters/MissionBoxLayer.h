@@ -6,9 +6,9 @@
 #include "json/JsonValue.h"
 #include "shell/kit/BaseLayers.h"
 #include "shell/kit/GameLayer.h"
-#include "shell/kit/ScreenResult.h"
 #include "shell/kit/RecordView.h"
 #include "shell/kit/ReplyTable.h"
+#include "shell/kit/ScreenResult.h"
 
 // One pop-up, two panels ("12_guanka_baoxiang"): the box panel of a box mission on the chapter
 // map, which shows what the box may hold and opens it, and the award panel of the chapter
@@ -72,7 +72,7 @@ private:
     void onOpenBoxReply(GameServiceResponse* response);
     void onTaskAwardReply(GameServiceResponse* response);
     void onChapterAwardReply(GameServiceResponse* response);
-    void afterOpenBox(GameServiceResponse* response);
+    void afterOpenBox();
 
     // Its size is where a tap keeps the pop-up open.
     Retained<tide::TDNode> m_tapArea;

@@ -381,7 +381,7 @@ void MissionInfoLayer::onSweepReply(GameServiceResponse* response)
         return;
     }
     const JsonCore::Value& data = replyData(response);
-    const RecordView battle = RecordView(data).required("battle_data");
+    const RecordView battle = RecordView(data)["battle_data"];
     if (!battle.expectObject()) {
         tide::logMessage("%s: a sweep reply without a battle", kView);
         showRequestErrorTip(response, kMalformedReply);

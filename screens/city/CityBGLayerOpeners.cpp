@@ -274,7 +274,7 @@ void CityBGLayer::onRaidAwardReply(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
+    showAwardsTip(RecordView(replyData(response))["award_list"], 0);
     playSoundEffect(kCollectSound, false);
 }
 

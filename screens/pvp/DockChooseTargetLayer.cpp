@@ -466,7 +466,7 @@ void DockChooseTargetLayer::onGainRaid(GameServiceResponse* response)
     if (!replies.accept(response, this)) {
         return;
     }
-    showAwardsTip(RecordView(replyData(response)).required("award_list"), 0);
+    showAwardsTip(RecordView(replyData(response))["award_list"], 0);
     playSoundEffect(kRaidCollectSound, false);
     refreshTargets();
 }

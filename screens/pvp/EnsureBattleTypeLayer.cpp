@@ -160,7 +160,7 @@ void EnsureBattleTypeLayer::onAttackRaid(GameServiceResponse* response)
         return;
     }
     // No battle to play: the player is told and may try again.
-    if (!startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeRaid)) {
+    if (!startFight(RecordView(replyData(response))["battle_data"], kBattleTypeRaid)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

@@ -252,7 +252,7 @@ void OpponentInfoLayer::handOverBattle(GameServiceResponse* response, int battle
     JsonCore::Object extras;
     extras["defendeName"] = JsonCore::Value(NameLabel ? NameLabel->getString() : std::string());
     // No battle to play: the player is told and may try again.
-    if (!startFight(RecordView(replyData(response)).required("battle_data"), battleType, extras)) {
+    if (!startFight(RecordView(replyData(response))["battle_data"], battleType, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

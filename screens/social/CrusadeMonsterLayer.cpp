@@ -174,7 +174,7 @@ void CrusadeMonsterLayer::onAttackReply(GameServiceResponse* response)
         extras["parent_layer"] = JsonCore::Value(parent);
     }
     // No battle to play: the screen stays, and the player is told and may try again.
-    if (!startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras)) {
+    if (!startFight(data["battle_data"], kBattleTypeSeaMonster, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

@@ -233,7 +233,7 @@ void FriendInfoLayer::onCompareReply(GameServiceResponse* response)
     JsonCore::Object extras;
     extras["defendeName"] = RecordView(friendEntry)["name"].asText();
     // Without a battle nothing switches: the pop-up stays, and the player is told.
-    if (!startFight(RecordView(replyData(response)).required("battle_data"), kBattleTypeFriendDuel, extras)) {
+    if (!startFight(RecordView(replyData(response))["battle_data"], kBattleTypeFriendDuel, extras)) {
         showRequestErrorTip(response, kMalformedReply);
     }
 }

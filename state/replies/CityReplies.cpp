@@ -21,8 +21,8 @@ void declareCityReplies(ReplyDeclarations& declarations)
         declarations.declare(request);
     }
 
-    // Its award list is the one every reply may carry (a refused collection carries none).
-    declarations.declare("rdock.gain_raid");
+    // The spoils collected, shown as they came (a refused collection carries none).
+    declarations.declare("rdock.gain_raid").dataHolds({shownAwardList()});
 
     // The forge's result is the strengthened item's record, the first member of the notice's
     // items; a refused forge carries none.

@@ -55,12 +55,12 @@ void declareMissionFights(ReplyDeclarations& d)
         .dataHolds({
             field("event_type", integer()),
             field("event_id", id(IdForm::Either)),
-            field("battle_data", battleRecordShape({
-                                     field("base", object({
-                                                       field("awards", drops),
-                                                       field("holiday_awards", drops),
-                                                   })),
-                                 })),
+            foughtBattle({
+                field("base", object({
+                                  field("awards", drops),
+                                  field("holiday_awards", drops),
+                              })),
+            }),
         });
 }
 
@@ -89,7 +89,7 @@ void declareInventory(ReplyDeclarations& d)
 
 void declareChapters(ReplyDeclarations& d)
 {
-    d.declare("monster.gain_award");
+    d.declare("monster.gain_award").dataHolds({shownAwardList()});
     d.declare("monster.get_monster")
         .dataHolds({
             field("monster_base_info", object({
@@ -117,7 +117,7 @@ void declareChapters(ReplyDeclarations& d)
         });
     d.declare("rchapter.get_award");
     d.declare("rplayer.get_chapter_task_award");
-    d.declare("rmission.open_box");
+    d.declare("rmission.open_box").dataHolds({shownAwardList()});
     declareMissionFights(d);
     d.declare("rencounter.get_happy_encounter_list")
         .dataHolds({
@@ -173,7 +173,7 @@ void declareArena(ReplyDeclarations& d)
         });
     d.declare("rarena.fight")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            foughtBattle(),
         });
     d.declare("rarena.buy_energy");
     d.declare("rarena.clear_cd");
@@ -184,11 +184,11 @@ void declareLadder(ReplyDeclarations& d)
 {
     d.declare("rmatch.init")
         .dataHolds({
-            field("opp_list", list(opponent(true))),
+            field("opp_list", list(opponent(true))).need(),
         });
     d.declare("rmatch.attack")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            foughtBattle(),
         });
     d.declare("rmatch.rank_list")
         .dataHolds({
@@ -264,7 +264,7 @@ void declareRaids(ReplyDeclarations& d)
     d.declare("rdock.runaway_raid");
     d.declare("rdock.attack_raid")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            foughtBattle(),
         });
 }
 

@@ -98,7 +98,7 @@ void declareGuideAndFight(ReplyDeclarations& declarations)
     declarations.declare("rguide.step");
     declarations.declare("monster.attack")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            foughtBattle(),
             field("monster_key", id(IdForm::Text)),
         });
 }

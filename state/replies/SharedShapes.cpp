@@ -25,6 +25,11 @@ ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members)
     return withFallback(object(members), JsonCore::Value());
 }
 
+ReplyField foughtBattle(std::initializer_list<ReplyField> members)
+{
+    return field("battle_data", battleRecordShape(members)).need();
+}
+
 ReplyField shownAwardList()
 {
     return field("award_list", list(awardShape())).need();

@@ -38,6 +38,8 @@ ReplyShapePtr awardShape();
 // relied on, and the members named (a refusal comes without one). One that is no object reads
 // as none, so that no fight starts on it.
 ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members = {});
+// The battle a fight's reply always holds (a refusal comes without one), with those members.
+ReplyField foughtBattle(std::initializer_list<ReplyField> members = {});
 // The awards a claim's reply always holds and its screen shows (an empty list where it holds
 // none that read), in place of the list every reply may carry.
 ReplyField shownAwardList();

@@ -95,7 +95,7 @@ void declareFriends(ReplyDeclarations& d)
         });
     d.declare("rfriend.match")
         .dataHolds({
-            field("battle_data", battleRecordShape()),
+            foughtBattle(),
         });
 }
 

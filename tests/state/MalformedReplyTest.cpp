@@ -240,6 +240,8 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
         // What the record holds afterwards.
         std::function<bool(const PlayerRecord&)> merged;
         std::vector<std::string> logged;
+        // The reply's data: what the request's reply always holds, sound.
+        const char* data = "{'error':0}";
     };
     const Case cases[] = {
         // A count below zero reads as 0.
@@ -266,7 +268,8 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
              return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
                                           "fight_times") == 0;
          },
-         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; read as 0)"}},
+         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; read as 0)"},
+         "{'error':0,'opp_list':[]}"},
         // A new item must be whole and under its own id: one without a readable id would be used by
         // an id of 0. Left out, in one line.
         {"ract.recharge",
@@ -317,11 +320,12 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
          [](const PlayerRecord& r) {
              return entry(r.chapters, "chapter_1")["missions"]["1002"]["status"] == JsonCore::Value(0);
          },
-         {R"(replies: rmission.open_box notice "missions" "status" is 7, not a state of 0, 1; read as 0)"}},
+         {R"(replies: rmission.open_box notice "missions" "status" is 7, not a state of 0, 1; read as 0)"},
+         "{'error':0,'award_list':[]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
-        reply(c.request, std::string("{'code':0,'data':{'error':0},'notice':") + c.notice + "}");
+        reply(c.request, std::string("{'code':0,'data':") + c.data + ",'notice':" + c.notice + "}");
         tide::test::LogCapture log;
         sendAndWait(c.request);
         EXPECT_TRUE(c.merged(record()));

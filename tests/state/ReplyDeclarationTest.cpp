@@ -457,7 +457,42 @@ TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchan
     // The shapes are read here; the demo's ids against the demo's own tables in its roads: the
     // fixture's smaller tables are put away, and a table not loaded holds every id.
     clearCardTables();
+    // An entry answered by a stand-in rule is sent with the members the rule computes laid over
+    // its own data: the stored entry lacks them, and the roads check them as the rule makes them.
+    // Each is named missing here, once, and nothing else is.
+    const auto ruleMembers = [](const Value& entry) {
+        std::set<std::string> members;
+        const auto rules = entry.getObject().find("$rule");
+        if (rules == entry.getObject().getEnd()) {
+            return members;
+        }
+        std::vector<Value> named;
+        if (rules->second.getType() == JsonCore::kArray) {
+            for (unsigned i = 0; i < rules->second.getArray().getSize(); ++i) {
+                named.push_back(rules->second.getArray()[i]);
+            }
+        } else {
+            named.push_back(rules->second);
+        }
+        for (const Value& rule : named) {
+            const bool isObject = rule.getType() == JsonCore::kObject;
+            const Value name = isObject ? rule.getObject().find("name")->second : rule;
+            const std::string fight = isObject && rule.getObject().find("fight") != rule.getObject().getEnd()
+                                          ? rule.getObject().find("fight")->second.getString()
+                                          : std::string();
+            if (name.getString() == "fight") {
+                members.insert("battle_data");
+                if (fight == "monster") {
+                    members.insert("monster_key");
+                }
+            } else if (name.getString() == "price") {
+                members.insert("award_list");
+            }
+        }
+        return members;
+    };
     unsigned checked = 0;
+    unsigned computed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(repositoryRoot() + "content/scenarios/demo")) {
         if (entry.path().extension() != ".json") {
             continue;
@@ -495,14 +530,36 @@ TEST_F(ReplyDeclarationTest, EveryDemoReplyPassesItsDeclarationSilentlyAndUnchan
             LogCapture log;
             const unsigned faults = checkReply(request, data, noticeChecked);
             log.text();
-            EXPECT_EQ(0u, faults);
+            // What a rule computes, missing here, given its fallback: the rest is as sent.
+            std::vector<std::string> expected;
+            for (const std::string& member : ruleMembers(reply)) {
+                if (sent.getObject().find(member) == sent.getObject().getEnd() &&
+                    data.getObject().find(member) != data.getObject().getEnd()) {
+                    expected.push_back("\"" + member + "\" is missing");
+                    JsonCore::Object members = data.getObject();
+                    members.erase(members.find(member));
+                    data = Value(members);
+                }
+            }
+            computed += static_cast<unsigned>(expected.size());
+            EXPECT_EQ(expected.size(), faults);
             EXPECT_EQ(sent, data);
             EXPECT_EQ(noticeSent, noticeChecked);
-            EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
+            const std::vector<std::string> lines = log.linesFrom("replies: ");
+            EXPECT_EQ(expected.size(), lines.size()) << log.text();
+            for (const std::string& member : expected) {
+                int naming = 0;
+                for (const std::string& line : lines) {
+                    naming += line.find(member) != std::string::npos ? 1 : 0;
+                }
+                EXPECT_EQ(1, naming) << member << "\n" << log.text();
+            }
             ++checked;
         }
     }
     EXPECT_GT(checked, 50u);
+    // The fights and the claims whose replies always hold what their rules compute.
+    EXPECT_GT(computed, 0u);
 }
 
 }  // namespace
