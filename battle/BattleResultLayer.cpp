@@ -464,7 +464,7 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
         extras["monster_key"] = data.required("monster_key").asTextOnly();
         extras["first_encounter"] = true;
         // Without a fight the finished battle's record stays for the way back.
-        if (startFight(data.required("battle_data"), kBattleTypeSeaMonster, extras)) {
+        if (startFight(data["battle_data"], kBattleTypeSeaMonster, extras)) {
             return;
         }
         showRequestErrorTip(response, kMalformedReply);
