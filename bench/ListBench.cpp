@@ -631,7 +631,10 @@ ListRun storehouseRun()
             item["num"] = 1 + i % 9;
             notice["items"][std::to_string(id)] = item;
         }
-        return ListReply{"ritem.open_box", answer(JsonCore::Value(JsonCore::Object()), notice)};
+        // A box's reply always says what it held; the items' merge is what this list measures.
+        JsonCore::Value data;
+        data["award_list"] = JsonCore::Value(JsonCore::Array());
+        return ListReply{"ritem.open_box", answer(data, notice)};
     };
     // The storehouse stands over an empty bag as large as the reply; the items' reply, merged
     // into the record, rebuilds it.

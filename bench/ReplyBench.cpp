@@ -163,10 +163,11 @@ std::string makeReplyText(int megabytes)
             JsonCore::Value& mission = data["missions"][std::to_string(1001 + i)];
             mission["chapter_key"] = chapter;
             mission["star"] = i % 4;
-            mission["status"] = 2;
+            mission["status"] = 1;
             mission["attack_times"] = i % 5;
             JsonCore::Value& entry = data["chapters"][chapter];
-            entry["status"] = 2;
+            entry["key"] = chapter;
+            entry["status"] = 1;
             entry["perfect"] = i % 2;
             JsonCore::Value& achievement = data["achievement"]["achievement_" + std::to_string(i % 300)];
             achievement[std::to_string(i / 300)]["status"] = 1;

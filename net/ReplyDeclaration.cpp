@@ -1,6 +1,7 @@
 #include "net/ReplyDeclaration.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -247,7 +248,7 @@ public:
         }
         // A sound object or list is read in one walk, without the bookkeeping a fault needs.
         const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::List ||
-                               shape.kind == ReplyShape::Kind::Keyed;
+                               shape.kind == ReplyShape::Kind::Keyed || shape.kind == ReplyShape::Kind::Entities;
         if (container && standsAsDeclared(shape, value)) {
             return;
         }
@@ -721,7 +722,7 @@ private:
 
     // Whether a value reads as declared just as it stands, so that checking it would change
     // nothing and write no line: nearly every entry of a long list does, and is then read in one
-    // walk, without the bookkeeping a fault needs. False wherever in doubt (an entity section, a
+    // walk, without the bookkeeping a fault needs. False wherever in doubt (an entity not whole, a
     // null member): the full check then decides.
     bool standsAsDeclared(const ReplyShape& shape, Value& value)
     {
@@ -742,21 +743,29 @@ private:
                 }
                 return true;
             }
-            case ReplyShape::Kind::Keyed: {
+            case ReplyShape::Kind::Keyed:
+            case ReplyShape::Kind::Entities: {
                 if (value.getType() != JsonCore::kObject) {
                     return false;
                 }
+                // An entity that reads whole under its own id stands whether the record holds it
+                // or not: whole, it is an update that misses nothing.
+                const bool underOwnId =
+                    shape.kind == ReplyShape::Kind::Entities && entryIdField(*shape.entry) != nullptr;
                 auto& members = const_cast<JsonCore::Object&>(value.getObject());
                 for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
-                    if (!keyReads(shape, it->first) ||
-                        !(it->second.isNull() || standsAsDeclared(*shape.entry, it->second))) {
+                    if (!keyReads(shape, it->first)) {
+                        return false;
+                    }
+                    if (it->second.isNull()) {
+                        continue;
+                    }
+                    if (!standsAsDeclared(*shape.entry, it->second) || (underOwnId && !isItsKey(it->first))) {
                         return false;
                     }
                 }
                 return true;
             }
-            case ReplyShape::Kind::Entities:
-                return false;
             case ReplyShape::Kind::Id:
             case ReplyShape::Kind::AwardType: {
                 if (readsPlainly(shape, value) || readsAsItsFallback(shape, value)) {
@@ -780,6 +789,35 @@ private:
         }
     }
 
+    // The field of an object's own id, or null.
+    static const ReplyField* entryIdField(const ReplyShape& shape)
+    {
+        for (const ReplyField& field : shape.fields) {
+            if (field.isEntryId) {
+                return &field;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether the own id of the object membersStand last passed is the key it came under.
+    bool isItsKey(const std::string& key) const
+    {
+        if (m_ownId == nullptr) {
+            return false;
+        }
+        const Value& id = *m_ownId;
+        if (id.isString()) {
+            return id.getString() == key;
+        }
+        if (!id.isInteger()) {
+            return false;
+        }
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, id.getInt()).ptr;
+        return key.size() == static_cast<std::size_t>(end - digits) && std::memcmp(digits, key.data(), key.size()) == 0;
+    }
+
     // Whether a scalar is the fallback its declaration names, which reads as itself.
     static bool readsAsItsFallback(const ReplyShape& shape, const Value& value)
     {
@@ -792,6 +830,8 @@ private:
     {
         auto& object = const_cast<JsonCore::Object&>(value.getObject());
         FieldWalk& walk = walkOf(shape);
+        // Set last, once the members within it are done.
+        const Value* ownId = nullptr;
         // The entries of a list mostly hold the members the one before held: matched by their
         // places, a key each, the fields they leave out are those it left out, none required.
         if (!walk.lastMembers.empty() && walk.lastMembers.size() == object.getSize()) {
@@ -805,24 +845,31 @@ private:
                 if (!memberStands(field, member->second)) {
                     return false;
                 }
+                ownId = field.isEntryId ? &member->second : ownId;
             }
             if (place == object.getSize()) {
+                m_ownId = ownId;
                 return true;
             }
         }
         walk.lastMembers.clear();
+        ownId = nullptr;
         auto last = object.getEnd();
         const bool stands = eachFieldMember(
-            shape, object, [this, &shape, &object, &walk, &last](std::size_t i, JsonCore::Object::iterator member) {
+            shape, object,
+            [this, &shape, &object, &walk, &last, &ownId](std::size_t i, JsonCore::Object::iterator member) {
                 const ReplyField& field = shape.fields[i];
                 if (member == object.getEnd()) {
                     return !field.required;
                 }
-                // Two fields of one key would leave a member to one of them unread by place.
+                // Two fields of one key would leave a member to one
+                // of them unread by place.
                 walk.lastMembers.push_back(member == last ? object.getSize() + 1 : i);
                 last = member;
+                ownId = field.isEntryId ? &member->second : ownId;
                 return memberStands(field, member->second);
             });
+        m_ownId = ownId;
         const bool byPlace =
             stands && walk.lastMembers.size() == object.getSize() &&
             std::find(walk.lastMembers.begin(), walk.lastMembers.end(), object.getSize() + 1) == walk.lastMembers.end();
@@ -846,7 +893,7 @@ private:
         }
         if (shape.kind == ReplyShape::Kind::Object) {
             if (entry.getType() != JsonCore::kObject) {
-                if (inList && !hasEntryId(shape)) {
+                if (inList && entryIdField(shape) == nullptr) {
                     // Kept in its place, empty: a list read by position (a room per island) must
                     // not shift.
                     check(shape, entry, path);
@@ -887,16 +934,6 @@ private:
         std::string why;
         bool tableMiss = false;
         return readsAsScalar(shape, value, &why, &tableMiss);
-    }
-
-    static bool hasEntryId(const ReplyShape& shape)
-    {
-        for (const ReplyField& field : shape.fields) {
-            if (field.isEntryId) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // One line for the entries left out ("whose id does not read"), naming the first.
@@ -1037,6 +1074,8 @@ private:
     std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
     const ReplyShape* m_lastShape = nullptr;
     FieldWalk* m_lastWalk = nullptr;
+    // The own id of the object membersStand last passed (null where it holds none).
+    const Value* m_ownId = nullptr;
     // The answers of a table's look-ups, by id. A reply's shapes name few tables.
     struct TableAnswers {
         const std::string* table;  // the name a shape holds

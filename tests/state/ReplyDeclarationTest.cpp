@@ -381,6 +381,13 @@ TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdat
     EXPECT_EQ(0u, checkReply("test.entities", data, notice));
     EXPECT_EQ(checked, notice);
     EXPECT_TRUE(again.linesFrom("replies: ").empty()) << again.text();
+
+    // Entries that each read whole are still left out under another id than their own.
+    Value misfiled = parsed(R"({"items":{"606":{"id":606,"key":"box","num":2},
+                                         "609":{"id":610,"key":"box","num":1},
+                                         "615":{"id":"615","key":"box","num":1}}})");
+    EXPECT_EQ(1u, checkReply("test.entities", data, misfiled));
+    EXPECT_EQ(parsed(R"({"items":{"606":{"id":606,"key":"box","num":2}}})"), misfiled);
 }
 
 TEST_F(ReplyDeclarationTest, WhatTheCheckPassedPassesAgainUnchangedAndSilent)
