@@ -461,7 +461,7 @@ void BattleResultLayer::onMonsterAttackResponse(GameServiceResponse* response)
         const RecordView data(replyData(response));
         JsonCore::Object extras;
         extras["parent_layer"] = kChapterParent;
-        extras["monster_key"] = data.required("monster_key").asTextOnly();
+        extras["monster_key"] = data["monster_key"].asTextOnly();
         extras["first_encounter"] = true;
         // Without a fight the finished battle's record stays for the way back.
         if (startFight(data["battle_data"], kBattleTypeSeaMonster, extras)) {

@@ -167,7 +167,7 @@ void CrusadeMonsterLayer::onAttackReply(GameServiceResponse* response)
     }
     const RecordView data(replyData(response));
     JsonCore::Object extras;
-    extras["monster_key"] = JsonCore::Value(data.required("monster_key").asText());
+    extras["monster_key"] = JsonCore::Value(data["monster_key"].asText());
     extras["first_encounter"] = JsonCore::Value(false);
     const std::string parent = sea_rules::parentLayerOf(openedFrom);
     if (!parent.empty()) {

@@ -99,7 +99,7 @@ void declareGuideAndFight(ReplyDeclarations& declarations)
     declarations.declare("monster.attack")
         .dataHolds({
             foughtBattle(),
-            field("monster_key", id(IdForm::Text)),
+            field("monster_key", id(IdForm::Text)).need(),
         });
 }
 

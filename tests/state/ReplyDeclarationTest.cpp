@@ -195,8 +195,8 @@ TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
 // What one request's reply reads as and the one line it gives ("" for none).
 struct ReplyCase {
     std::string request;
-    const char* data;
-    const char* reads;
+    std::string data;
+    std::string reads;
     const char* line;
 };
 
@@ -246,11 +246,13 @@ TEST_F(ReplyDeclarationTest, AShapeSeveralRepliesCarryReadsAlikeUnderEachOfThem)
          R"(data "battle_data" "base" "result" "result" is "won", not an integer; read as 0)"},
     };
     // A fight's record that is no object is no battle: none starts on it.
-    for (const char* fight : {"rmission.attack", "rmission.sweep", "rarena.fight", "rmatch.attack", "rdock.attack_raid",
-                              "monster.attack", "rfriend.match", "island.do_fight"}) {
-        cases.push_back({fight, R"({"battle_data":"x"})", R"({"battle_data":null})",
+    for (const std::string fight : {"rmission.attack", "rmission.sweep", "rarena.fight", "rmatch.attack",
+                                    "rdock.attack_raid", "monster.attack", "rfriend.match", "island.do_fight"}) {
+        // The sea monster's fight always names its monster too.
+        const std::string more = fight == "monster.attack" ? R"(,"monster_key":"m")" : "";
+        cases.push_back({fight, R"({"battle_data":"x")" + more + "}", R"({"battle_data":null)" + more + "}",
                          R"(data "battle_data" is "x", not an object; read as nothing)"});
-        cases.push_back({fight, R"({"battle_data":[]})", R"({"battle_data":null})",
+        cases.push_back({fight, R"({"battle_data":[])" + more + "}", R"({"battle_data":null)" + more + "}",
                          R"(data "battle_data" is an array, not an object; read as nothing)"});
         cases.push_back({fight, R"({"error":3,"battle_data":null})", R"({"error":3,"battle_data":null})", ""});
     }
