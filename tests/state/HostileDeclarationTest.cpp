@@ -25,21 +25,7 @@ using JsonCore::Value;
 using tide::test::LogCapture;
 using namespace reply_hostile;
 
-class HostileDeclarationTest : public tide::test::RecordTest {
-protected:
-    void SetUp() override
-    {
-        RecordTest::SetUp();
-        declareAllReplies();
-        forgetReplyFaults();
-    }
-    void TearDown() override
-    {
-        declareAllReplies();
-        forgetReplyFaults();
-        RecordTest::TearDown();
-    }
-};
+class HostileDeclarationTest : public tide::test::DeclaredRecordTest {};
 
 // A declared field and how to reach it in a sound value.
 struct FieldAt {

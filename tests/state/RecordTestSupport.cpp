@@ -11,7 +11,9 @@
 #include "data/JobTables.h"
 #include "data/TextMap.h"
 #include "engine/core/TDNotificationCenter.h"
+#include "net/ReplyFaults.h"
 #include "state/player/ReplyMerge.h"
+#include "state/replies/DeclaredReplies.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
@@ -155,6 +157,20 @@ std::string jsonText(const JsonCore::Value& value)
     std::ostringstream text;
     value.writeToStream(text, false, false);
     return text.str();
+}
+
+void DeclaredRecordTest::SetUp()
+{
+    RecordTest::SetUp();
+    declareAllReplies();
+    forgetReplyFaults();
+}
+
+void DeclaredRecordTest::TearDown()
+{
+    declareAllReplies();
+    forgetReplyFaults();
+    RecordTest::TearDown();
 }
 
 }  // namespace tide::test

@@ -48,6 +48,14 @@ private:
     std::vector<Observer*> m_observers;
 };
 
+// A record test with every reply declared afresh and no fault remembered, before and after, as
+// a test that changes the declarations or counts faults needs.
+class DeclaredRecordTest : public RecordTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Parses JSON text (tests write it with single quotes for readability: ' becomes ").
 JsonCore::Value json(const std::string& text);
 // The stored reply of a request, e.g. "rplayer.init".

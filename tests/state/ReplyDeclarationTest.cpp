@@ -43,21 +43,7 @@ std::string repositoryRoot()
     return fixtures != nullptr ? std::string(fixtures) + "/../../" : std::string("../../");
 }
 
-class ReplyDeclarationTest : public tide::test::RecordTest {
-protected:
-    void SetUp() override
-    {
-        RecordTest::SetUp();
-        declareAllReplies();
-        forgetReplyFaults();
-    }
-    void TearDown() override
-    {
-        declareAllReplies();
-        forgetReplyFaults();
-        RecordTest::TearDown();
-    }
-};
+class ReplyDeclarationTest : public tide::test::DeclaredRecordTest {};
 
 // One shape, one value, what it reads as ("" for a member no longer given) and the line it gives
 // ("" for none). A value that changes is one fault; an id kept as sent is none.
