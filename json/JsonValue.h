@@ -371,6 +371,29 @@ public:
     const_iterator getEnd() const { return iteratorAt(m_size); }
 
     unsigned getSize() const { return m_size; }
+    // Calls visit with each member in key order until it answers false; answers whether it
+    // never did. Quicker than the iterators, for a walk that neither adds nor takes out a
+    // member (visit must not).
+    template <class Visit>
+    bool everyMember(Visit&& visit)
+    {
+        // One call of visit, over the gap: it is then worth inlining.
+        detail::MemberNode* const* node = m_index;
+        detail::MemberNode* const* const gap = m_index + m_gap;
+        detail::MemberNode* const* const end = m_index + m_capacity;
+        for (; node != end; ++node) {
+            if (node == gap) {
+                node += m_capacity - m_size;
+                if (node == end) {
+                    break;
+                }
+            }
+            if (!visit((*node)->member)) {
+                return false;
+            }
+        }
+        return true;
+    }
     void clear();
     // Removes the member; answers the one after it.
     iterator erase(iterator position);

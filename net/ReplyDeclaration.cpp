@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/TDLog.h"
+#include "net/KeptAnswers.h"
 #include "net/ReplyFaults.h"
 
 using JsonCore::Value;
@@ -41,12 +42,16 @@ bool wholeNumberText(const std::string& text, long long* number)
     if (start == text.size() || (text[start] == '0' && text.size() > start + 1)) {
         return false;
     }
+    // Read through a pointer and a size of its own: a key of every entry of a long list.
+    const char* digits = text.data();
+    const std::size_t size = text.size();
     long long value = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
+    for (std::size_t i = start; i < size; ++i) {
+        const unsigned digit = static_cast<unsigned char>(digits[i]) - static_cast<unsigned>('0');
+        if (digit > 9) {
             return false;
         }
-        value = value * 10 + (text[i] - '0');
+        value = value * 10 + digit;
     }
     value = start == 1 ? -value : value;
     if (value < INT_MIN || value > INT_MAX) {
@@ -129,7 +134,7 @@ bool isScalar(ReplyShape::Kind kind)
 }
 
 // Whether the first width bytes at a and at b are the same, and the last width of size.
-inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t width)
+__attribute__((always_inline)) inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t width)
 {
     std::uint32_t head = 0;
     std::uint32_t other = 0;
@@ -144,7 +149,7 @@ inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t
 
 // Whether size bytes at a and at b are the same, a word or two at a time: most keys the check
 // compares are the same key, and a loop of bytes or a call costs more than the key.
-inline bool sameBytes(const char* a, const char* b, std::size_t size)
+__attribute__((always_inline)) inline bool sameBytes(const char* a, const char* b, std::size_t size)
 {
     std::uint64_t left = 0;
     std::uint64_t right = 0;
@@ -288,7 +293,8 @@ public:
     // Whether a value reads as its scalar kind at a glance, with no table to ask and nothing to
     // cut: most values of a sound reply, which are then done with. A value this does not pass
     // (and every container) is read in full.
-    static bool readsPlainly(const ReplyShape& shape, const Value& value)
+    // Inlined: it is asked of nearly every member of a reply.
+    __attribute__((always_inline)) static bool readsPlainly(const ReplyShape& shape, const Value& value)
     {
         switch (shape.kind) {
             case ReplyShape::Kind::Integer:
@@ -472,9 +478,6 @@ public:
     }
 
 private:
-    // Past this many ids of a table, the check no longer keeps the answers of its look-ups.
-    static constexpr std::size_t kKeptAnswers = 256;
-
     static const std::string& awardTypesTable()
     {
         static const std::string name = ReplyDeclarations::kAwardTypes;
@@ -493,14 +496,12 @@ private:
             m_tableAnswers.push_back(TableAnswers{&table, {}});
             kept = &m_tableAnswers.back();
         }
-        const auto known = kept->answers.find(id);
-        if (known != kept->answers.end()) {
-            return known->second;
+        const int known = kept->answers.find(id);
+        if (known >= 0) {
+            return known != 0;
         }
         const bool holds = m_declarations.tableHolds(table, id);
-        if (kept->answers.size() < kKeptAnswers) {
-            kept->answers.emplace(id, holds);
-        }
+        kept->answers.keep(id, holds);
         return holds;
     }
 
@@ -641,12 +642,17 @@ private:
         return true;
     }
 
-    // How the check walks the objects of a shape: its fields in the order of their keys, and the
-    // field of each member of the last of its objects that stood as declared with no member it
-    // does not name (empty while none has).
+    // How the check walks the objects of a shape: its fields in the order of their keys, and what
+    // stood at each place of the last of its objects that stood as declared (empty while none
+    // has): a field, or a member no field names, known by its key.
     struct FieldWalk {
         std::vector<std::size_t> order;
+        // A field's index, or past the fields, the unnamed key's (less the fields) at its place.
         std::vector<std::size_t> lastMembers;
+        std::vector<std::string> unnamedKeys;
+        // The keys of the members the fields found, as the last walk by fields found them.
+        std::vector<const std::string*> foundKeys;
+        std::vector<std::size_t> placed;
     };
 
     // The shape's walk, its order worked out on first use in a check.
@@ -753,18 +759,14 @@ private:
                 const bool underOwnId =
                     shape.kind == ReplyShape::Kind::Entities && entryIdField(*shape.entry) != nullptr;
                 auto& members = const_cast<JsonCore::Object&>(value.getObject());
-                for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
-                    if (!keyReads(shape, it->first)) {
+                return members.everyMember([this, &shape, underOwnId](JsonCore::Object::value_type& member) {
+                    long long number = -1;
+                    if (!keyReads(shape, member.first, &number)) {
                         return false;
                     }
-                    if (it->second.isNull()) {
-                        continue;
-                    }
-                    if (!standsAsDeclared(*shape.entry, it->second) || (underOwnId && !isItsKey(it->first))) {
-                        return false;
-                    }
-                }
-                return true;
+                    return member.second.isNull() || (standsAsDeclared(*shape.entry, member.second) &&
+                                                      (!underOwnId || isItsKey(member.first, number)));
+                });
             }
             case ReplyShape::Kind::Id:
             case ReplyShape::Kind::AwardType: {
@@ -801,7 +803,8 @@ private:
     }
 
     // Whether the own id of the object membersStand last passed is the key it came under.
-    bool isItsKey(const std::string& key) const
+    // number: the whole number the key spells (as keyReads found it), or below 0.
+    bool isItsKey(const std::string& key, long long number) const
     {
         if (m_ownId == nullptr) {
             return false;
@@ -812,6 +815,10 @@ private:
         }
         if (!id.isInteger()) {
             return false;
+        }
+        // A whole number's text has no sign and no leading zero: the key is the id's text.
+        if (number >= 0 && key[0] != '-') {
+            return number == id.getInt();
         }
         char digits[16];
         const char* end = std::to_chars(digits, digits + sizeof digits, id.getInt()).ptr;
@@ -835,54 +842,108 @@ private:
         // The entries of a list mostly hold the members the one before held: matched by their
         // places, a key each, the fields they leave out are those it left out, none required.
         if (!walk.lastMembers.empty() && walk.lastMembers.size() == object.getSize()) {
-            std::size_t place = 0;
-            for (auto member = object.getBegin(); member != object.getEnd(); ++member, ++place) {
-                const ReplyField& field = shape.fields[walk.lastMembers[place]];
-                if (!(member->first.size() == field.key.size() &&
-                      sameBytes(member->first.data(), field.key.data(), field.key.size()))) {
-                    break;
+            // Held apart: the compiler cannot tell that a member's check leaves them be.
+            const std::size_t* named = walk.lastMembers.data();
+            const ReplyField* const fields = shape.fields.data();
+            const std::size_t fieldCount = shape.fields.size();
+            const std::string* const unnamedKeys = walk.unnamedKeys.data();
+            bool fails = false;
+            const bool byPlace = object.everyMember([&](JsonCore::Object::value_type& member) {
+                const std::size_t index = *named++;
+                if (index >= fieldCount) {
+                    // A member no field names, under the key the last object had here.
+                    const std::string& key = unnamedKeys[index - fieldCount];
+                    return member.first.size() == key.size() && sameBytes(member.first.data(), key.data(), key.size());
                 }
-                if (!memberStands(field, member->second)) {
+                const ReplyField& field = fields[index];
+                if (!(member.first.size() == field.key.size() &&
+                      sameBytes(member.first.data(), field.key.data(), field.key.size()))) {
                     return false;
                 }
-                ownId = field.isEntryId ? &member->second : ownId;
+                if (!memberStands(field, member.second)) {
+                    fails = true;
+                    return false;
+                }
+                ownId = field.isEntryId ? &member.second : ownId;
+                return true;
+            });
+            if (fails) {
+                return false;
             }
-            if (place == object.getSize()) {
+            if (byPlace) {
                 m_ownId = ownId;
                 return true;
             }
         }
         walk.lastMembers.clear();
+        walk.foundKeys.clear();
         ownId = nullptr;
         auto last = object.getEnd();
+        bool twice = false;
         const bool stands = eachFieldMember(
             shape, object,
-            [this, &shape, &object, &walk, &last, &ownId](std::size_t i, JsonCore::Object::iterator member) {
+            [this, &shape, &object, &walk, &last, &ownId, &twice](std::size_t i, JsonCore::Object::iterator member) {
                 const ReplyField& field = shape.fields[i];
                 if (member == object.getEnd()) {
                     return !field.required;
                 }
-                // Two fields of one key would leave a member to one
-                // of them unread by place.
-                walk.lastMembers.push_back(member == last ? object.getSize() + 1 : i);
+                // Two fields of one key would leave a member to one of them unread by place.
+                twice = twice || member == last;
+                walk.lastMembers.push_back(i);
+                walk.foundKeys.push_back(&member->first);
                 last = member;
                 ownId = field.isEntryId ? &member->second : ownId;
                 return memberStands(field, member->second);
             });
         m_ownId = ownId;
-        const bool byPlace =
-            stands && walk.lastMembers.size() == object.getSize() &&
-            std::find(walk.lastMembers.begin(), walk.lastMembers.end(), object.getSize() + 1) == walk.lastMembers.end();
-        if (!byPlace) {
+        if (!stands || twice) {
             walk.lastMembers.clear();
+        } else if (walk.lastMembers.size() != object.getSize()) {
+            placeUnnamedMembers(shape, object, walk);
         }
         return stands;
     }
 
-    // Whether a member given stands as its field declares.
-    bool memberStands(const ReplyField& field, Value& member)
+    // Spreads the fields found in an object that also holds members no field names over the
+    // object's places, each unnamed member known by its key: the next object is then matched by
+    // place as well, where it holds the same members.
+    static void placeUnnamedMembers(const ReplyShape& shape, JsonCore::Object& object, FieldWalk& walk)
     {
-        return !member.isNull() && (readsPlainly(*field.shape, member) || standsAsDeclared(*field.shape, member));
+        walk.placed.clear();
+        walk.unnamedKeys.clear();
+        if (walk.foundKeys.size() != walk.lastMembers.size()) {
+            walk.lastMembers.clear();
+            return;
+        }
+        std::size_t found = 0;
+        object.everyMember([&shape, &walk, &found](JsonCore::Object::value_type& member) {
+            if (found < walk.foundKeys.size() && walk.foundKeys[found] == &member.first) {
+                walk.placed.push_back(walk.lastMembers[found++]);
+            } else {
+                walk.placed.push_back(shape.fields.size() + walk.unnamedKeys.size());
+                walk.unnamedKeys.push_back(member.first);
+            }
+            return true;
+        });
+        // Every field found must stand at a place of its own; where not, no object goes by place.
+        if (found != walk.foundKeys.size()) {
+            walk.lastMembers.clear();
+            return;
+        }
+        walk.lastMembers.swap(walk.placed);
+    }
+
+    // Whether a member given stands as its field declares.
+    __attribute__((always_inline)) bool memberStands(const ReplyField& field, Value& member)
+    {
+        const ReplyShape& shape = *field.shape;
+        // A table's id as a text, as most come (a card's, an item's key): what standsAsDeclared
+        // would find, without its call.
+        if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty() && !shape.hasFallback) {
+            return textReadsAsId(member.getString(), shape.idForm, shape.numberAsText) &&
+                   tableHolds(shape.table, member.getString());
+        }
+        return !member.isNull() && (readsPlainly(shape, member) || standsAsDeclared(shape, member));
     }
 
     // Whether an entry's ids read; the entry is then checked in full.
@@ -950,10 +1011,23 @@ private:
     // not is left out.
     bool keyReads(const ReplyShape& shape, const std::string& key) const
     {
+        long long number = -1;
+        return keyReads(shape, key, &number);
+    }
+
+    // The same, and the whole number a key of whole numbers spells (left as it was otherwise).
+    bool keyReads(const ReplyShape& shape, const std::string& key, long long* number) const
+    {
+        if (shape.idForm == IdForm::Integer) {
+            if (!wholeNumberText(key, number) || *number < 0) {
+                return false;
+            }
+        } else if (!textReadsAsId(key, shape.idForm, true)) {
+            return false;
+        }
         std::string why;
         bool tableMiss = false;
-        return textReadsAsId(key, shape.idForm, true) &&
-               (shape.table.empty() || tableHoldsId(shape.table, key, &why, &tableMiss));
+        return shape.table.empty() || tableHoldsId(shape.table, key, &why, &tableMiss);
     }
 
     // An object keyed by ids, or an entity section of the record.
@@ -1076,10 +1150,10 @@ private:
     FieldWalk* m_lastWalk = nullptr;
     // The own id of the object membersStand last passed (null where it holds none).
     const Value* m_ownId = nullptr;
-    // The answers of a table's look-ups, by id. A reply's shapes name few tables.
+    // The answers of a table's look-ups. A reply's shapes name few tables.
     struct TableAnswers {
         const std::string* table;  // the name a shape holds
-        std::unordered_map<std::string, bool> answers;
+        KeptAnswers answers;
     };
     mutable std::vector<TableAnswers> m_tableAnswers;
 };

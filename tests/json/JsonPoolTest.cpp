@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "json/JsonValue.h"
 #include "tests/json/JsonTestSupport.h"
@@ -88,6 +91,42 @@ TEST(JsonPoolTest, ATreeDroppedOnAnotherThreadIsCountedBackToItsOwn)
         EXPECT_EQ(0u, figures.freeBlocks);
     });
 }
+
+#if HARBOUR_JSON_POOL
+// Trees freed in another order than they were read (one read into another) leave the freed
+// blocks scattered; after a trim the next tree takes them lowest address first, and lies about
+// as one read into fresh memory does.
+TEST(JsonPoolTest, BlocksFreedInAnyOrderAreTakenAgainLowestAddressFirstAfterATrim)
+{
+    onAFreshThread([] {
+        // In use throughout: the slab is not handed back, its freed blocks stay on the stacks.
+        void* kept = detail::poolAllocate(32);
+        std::vector<std::uintptr_t> blocks;
+        for (int i = 0; i < 1000; ++i) {
+            blocks.push_back(reinterpret_cast<std::uintptr_t>(detail::poolAllocate(32)));
+        }
+        for (std::size_t first : {0, 1}) {
+            for (std::size_t i = first; i < blocks.size(); i += 2) {
+                detail::poolRelease(reinterpret_cast<void*>(blocks[i]), 32);
+            }
+        }
+        {
+            // A container freed: the pool trims.
+            detail::PoolReleaseScope scope;
+        }
+        std::vector<std::uintptr_t> again;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            again.push_back(reinterpret_cast<std::uintptr_t>(detail::poolAllocate(32)));
+        }
+        std::sort(blocks.begin(), blocks.end());
+        EXPECT_EQ(blocks, again);
+        for (std::uintptr_t block : again) {
+            detail::poolRelease(reinterpret_cast<void*>(block), 32);
+        }
+        detail::poolRelease(kept, 32);
+    });
+}
+#endif
 
 }  // namespace
 }  // namespace JsonCore

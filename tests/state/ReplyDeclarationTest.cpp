@@ -178,6 +178,53 @@ TEST_F(ReplyDeclarationTest, AReplyThatReadsAsDeclaredIsKeptExactlyAsItCame)
     EXPECT_TRUE(log.linesFrom("replies: ").empty()) << log.text();
 }
 
+// A long list is read entry by entry, each against its own members, whatever the entry before
+// it held: a member no field names stands at one place and a field's member at another. The
+// answers kept for a table's ids (many alike but for their last bytes, some longer than two
+// words) stay each its own id's: an entry whose id the table lacks is left out, every time.
+TEST_F(ReplyDeclarationTest, EachEntryOfALongListIsReadOnItsOwnWhateverTheOneBeforeItHeld)
+{
+    ReplyDeclarations::shared().addTable(shared_shapes::kCardTable,
+                                         [](const std::string& id) { return (id.back() - '0') % 2 == 0; });
+    const ReplyShapePtr shape = rs::object({
+        rs::field("list", rs::list(rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId(),
+                                               rs::field("level", rs::count()), rs::field("num", rs::count())}))),
+        rs::field("cards", rs::list(rs::object(
+                               {rs::field("card_key", rs::id(IdForm::Text, shared_shapes::kCardTable)).entryId()}))),
+    });
+    std::string cards;
+    std::string held;
+    for (int round = 0; round < 2; ++round) {
+        for (int card = 0; card < 300; ++card) {
+            const std::string key = (card % 25 == 0 ? "card_with_a_much_longer_key_" : "card_") + std::to_string(card);
+            const std::string entry = "{\"card_key\":\"" + key + "\"}";
+            cards += (cards.empty() ? "" : ",") + entry;
+            if (card % 2 == 0) {
+                held += (held.empty() ? "" : ",") + entry;
+            }
+        }
+    }
+    Value data = parsed(R"({"list":[{"id":1,"lex":7,"num":1},{"id":2,"level":-1,"num":1},)"
+                        R"({"id":3,"lex":7,"num":2},{"id":4,"lex":7,"num":-2}],"cards":[)" +
+                        cards + "]}");
+    LogCapture log;
+    const unsigned faults = checkReplyPart("test.long_list", *shape, "data", data);
+    log.text();
+    EXPECT_EQ(3u, faults);
+    EXPECT_EQ(parsed(R"({"list":[{"id":1,"lex":7,"num":1},{"id":2,"level":0,"num":1},)"
+                     R"({"id":3,"lex":7,"num":2},{"id":4,"lex":7,"num":0}],"cards":[)" +
+                     held + "]}"),
+              data);
+    const std::vector<std::string> lines = log.linesFrom("replies: ");
+    ASSERT_EQ(3u, lines.size()) << log.text();
+    EXPECT_EQ("replies: test.long_list data \"list\"[] \"level\" is -1, below zero; read as 0", lines[0]);
+    EXPECT_EQ("replies: test.long_list data \"list\"[] \"num\" is -2, below zero; read as 0", lines[1]);
+    EXPECT_EQ(
+        "replies: test.long_list data \"cards\"[] left out 300 entries whose id does not read (first: "
+        "\"card_key\" \"card_1\")",
+        lines[2]);
+}
+
 // What one request's reply reads as and the one line it gives ("" for none).
 struct ReplyCase {
     std::string request;
