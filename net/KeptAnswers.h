@@ -65,6 +65,18 @@ private:
         int answer = -1;  // below 0: an empty place
     };
 
+    // The first and the last word's worth of bytes of an id at least that long.
+    template <class Word>
+    static void spellEnds(const char* bytes, std::size_t size, Spelling* spelling)
+    {
+        Word first = 0;
+        Word last = 0;
+        std::memcpy(&first, bytes, sizeof(Word));
+        std::memcpy(&last, bytes + size - sizeof(Word), sizeof(Word));
+        spelling->first = first;
+        spelling->last = last;
+    }
+
     // An id's first and last bytes, a word's worth each or less, over each other where it is
     // short: with its size they spell it whole.
     static bool spell(const std::string& id, Spelling* spelling)
@@ -76,22 +88,11 @@ private:
             return false;
         }
         if (size >= 8) {
-            std::memcpy(&spelling->first, bytes, 8);
-            std::memcpy(&spelling->last, bytes + size - 8, 8);
+            spellEnds<std::uint64_t>(bytes, size, spelling);
         } else if (size >= 4) {
-            std::uint32_t first = 0;
-            std::uint32_t last = 0;
-            std::memcpy(&first, bytes, 4);
-            std::memcpy(&last, bytes + size - 4, 4);
-            spelling->first = first;
-            spelling->last = last;
+            spellEnds<std::uint32_t>(bytes, size, spelling);
         } else if (size >= 2) {
-            std::uint16_t first = 0;
-            std::uint16_t last = 0;
-            std::memcpy(&first, bytes, 2);
-            std::memcpy(&last, bytes + size - 2, 2);
-            spelling->first = first;
-            spelling->last = last;
+            spellEnds<std::uint16_t>(bytes, size, spelling);
         } else if (size == 1) {
             spelling->first = static_cast<unsigned char>(bytes[0]);
         }
