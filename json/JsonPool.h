@@ -13,10 +13,10 @@
 // it is read and written, a slab comes in as one large page where the system offers them (a
 // fresh page of the small kind costs the first reply of a start dearly), and the general
 // allocator no longer sorts through a million freed blocks. Freed blocks wait on per-thread
-// stacks to be taken again; a slab none of whose blocks is in use is cut afresh or handed
-// back to the system (see poolTrimSlow). A block freed on another thread goes back to its
-// slab's own thread. Builds with the address sanitizer use the general allocator throughout,
-// so that it still sees every use after free.
+// stacks to be taken again, lowest address first once the pool has trimmed; a slab none of
+// whose blocks is in use is cut afresh or handed back to the system (see poolTrimSlow). A
+// block freed on another thread goes back to its slab's own thread. Builds with the address
+// sanitizer use the general allocator throughout, so that it still sees every use after free.
 #if defined(__SANITIZE_ADDRESS__)
 #define HARBOUR_JSON_POOL 0
 #elif defined(__has_feature)
