@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/TDLog.h"
@@ -211,11 +212,15 @@ std::string idText(const Value& value)
 // value reads, and a path written out for each would cost more than reading it.
 class Path {
 public:
-    explicit Path(const char* part) : m_text(part) {}
+    explicit Path(const char* part) : m_text(part), m_identity(step(0, part)) {}
     // The member key of the value at up: written ` "key"`.
-    Path(const Path& up, const std::string& key) : m_up(&up), m_key(&key) {}
+    Path(const Path& up, const std::string& key) : m_up(&up), m_key(&key), m_identity(step(up.m_identity, &key)) {}
     // What follows up as written: "[]" for a list's entries, " []" for an object's keyed by ids.
-    Path(const Path& up, const char* suffix) : m_up(&up), m_text(suffix) {}
+    Path(const Path& up, const char* suffix) : m_up(&up), m_text(suffix), m_identity(step(up.m_identity, suffix)) {}
+
+    // The same for every value of one place in the declaration (each entry of a list), told by
+    // its steps' own addresses: what a check asks before it writes a path out.
+    std::uint64_t identity() const { return m_identity; }
 
     std::string spelled() const
     {
@@ -231,10 +236,19 @@ public:
     }
 
 private:
+    static std::uint64_t step(std::uint64_t up, const void* at)
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(at));
+        return (up ^ bits) * 0x9E3779B97F4A7C15ull + (up >> 29);
+    }
+
     const Path* m_up = nullptr;
     const std::string* m_key = nullptr;
     const char* m_text = "";
+    std::uint64_t m_identity;
 };
+
+bool g_fullWalk = false;
 
 class ReplyChecker {
 public:
@@ -246,54 +260,71 @@ public:
     // A refusal (a "data" "error" other than 0) carries its error alone: what it leaves out is
     // not missing.
     void setRefusal(bool refusal) { m_refusal = refusal; }
+    // Whether the part changes what the record holds (a notice): a member there that does not
+    // read is left out, so that the value held stays, where a fallback would wipe it.
+    void setHeld(bool held) { m_held = held; }
+    // Whether every value is read by the full walk, the fast one not asked (tests).
+    void setFullWalk(bool full) { m_fullWalk = full; }
 
     unsigned faults() const { return m_faults; }
     // The first field that failed the reply, and what came; "" while none has.
     const std::string& failure() const { return m_failure; }
 
     // The value at path, which is there (not missing, not null): checked and, where it does not
-    // read, replaced.
-    void check(const ReplyShape& shape, Value& value, const Path& path)
+    // read, replaced. droppable: its owner can leave it out; in a part the record holds, one that
+    // does not read is then not replaced but named, and the check returns false: the owner
+    // leaves it out, and the value the record holds stays.
+    bool check(const ReplyShape& shape, Value& value, const Path& path, bool droppable = false)
     {
-        if (shape.kind == ReplyShape::Kind::Any || readsPlainly(shape, value)) {
-            return;
+        if (shape.kind == ReplyShape::Kind::Any || (!m_fullWalk && readsPlainly(shape, value))) {
+            return true;
         }
         // A sound object or list is read in one walk, without the bookkeeping a fault needs.
         const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::List ||
                                shape.kind == ReplyShape::Kind::Keyed || shape.kind == ReplyShape::Kind::Entities;
-        if (container && standsAsDeclared(shape, value)) {
-            return;
+        if (!m_fullWalk && container && standsAsDeclared(shape, value)) {
+            return true;
         }
         if (readsAsItsFallback(shape, value)) {
-            return;
+            return true;
         }
         std::string why;
         bool tableMiss = false;
         if (!readsAsKind(shape, value, &why, &tableMiss)) {
             if (tableMiss) {
                 // The screen draws an id it cannot look up with its own fallback: nothing changes.
-                reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
+                if (!toldBefore(path)) {
+                    reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
+                }
+            } else if (droppable && m_held && !failsWhenReplaced(shape)) {
+                fault(path, [&] { return "is " + cameAs(value) + ", " + why + "; the value held stays"; });
+                return false;
             } else {
                 replace(shape, value, path, why);
             }
-            return;
+            return true;
         }
         switch (shape.kind) {
             case ReplyShape::Kind::Object:
                 checkMembers(shape, value, path, false);
-                return;
+                return true;
             case ReplyShape::Kind::Keyed:
             case ReplyShape::Kind::Entities:
                 checkKeyed(shape, value, path);
-                return;
-            case ReplyShape::Kind::List:
+                return true;
+            case ReplyShape::Kind::List: {
+                // A list comes whole, in place of the one held.
+                const bool held = m_held;
+                m_held = false;
                 checkList(shape, value, path);
-                return;
+                m_held = held;
+                return true;
+            }
             case ReplyShape::Kind::Text:
                 cutToFit(shape, value, path);
-                return;
+                return true;
             default:
-                return;
+                return true;
         }
     }
 
@@ -532,21 +563,34 @@ private:
         if (!field.required || m_refusal) {
             return;
         }
-        fault(path, "is missing; read as " + shownAs(fallbackOf(*field.shape)));
+        if (m_held) {
+            // An update carries what changed; a fallback would wipe what the record holds.
+            return;
+        }
+        fault(path, [&] { return "is missing; read as " + shownAs(fallbackOf(*field.shape)); });
         owner[field.key] = fallbackOf(*field.shape);
     }
 
-    void fault(const Path& path, const std::string& what)
+    // One more fault; its line (what() gives it) only where this check wrote none for the place
+    // yet: a fault repeated through a long list is spelled out once.
+    template <typename What>
+    void fault(const Path& path, What&& what)
     {
         ++m_faults;
-        reportReplyFault(m_request, path.spelled(), what);
+        if (!toldBefore(path)) {
+            reportReplyFault(m_request, path.spelled(), what());
+        }
     }
+
+    // Whether this check wrote a line for the place before; marks it told.
+    bool toldBefore(const Path& path) { return !m_told.insert(path.identity()).second; }
 
     // The reply has failed: named here, and handled by the road as one it could not read.
     void fail(const Path& path, const std::string& what)
     {
         ++m_faults;
         const std::string spelled = path.spelled();
+        m_told.insert(path.identity());
         reportReplyFault(m_request, spelled, what + "; the reply fails");
         if (m_failure.empty()) {
             m_failure = spelled + " " + what;
@@ -570,7 +614,7 @@ private:
         if (failsWhenReplaced(shape)) {
             fail(path, "is " + cameAs(value) + ", " + why);
         } else {
-            fault(path, "is " + cameAs(value) + ", " + why + "; read as " + shownAs(fallback));
+            fault(path, [&] { return "is " + cameAs(value) + ", " + why + "; read as " + shownAs(fallback); });
         }
         value = fallback;
     }
@@ -587,8 +631,10 @@ private:
             return;
         }
         const std::string shown = value.getString().substr(0, cut) + kEllipsis;
-        fault(path, "is a text of " + std::to_string(count) + " characters, longer than the " +
-                        std::to_string(shape.maxLength) + " shown; cut to \"" + shown + "\"");
+        fault(path, [&] {
+            return "is a text of " + std::to_string(count) + " characters, longer than the " +
+                   std::to_string(shape.maxLength) + " shown; cut to \"" + shown + "\"";
+        });
         value = Value(shown);
     }
 
@@ -604,7 +650,7 @@ private:
     // they are.
     void checkFoundMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial, std::size_t first)
     {
-        auto* object = const_cast<JsonCore::Object*>(&value.getObject());
+        JsonCore::Object* object = &value.editObject();
         for (std::size_t i = 0; i < shape.fields.size(); ++i) {
             const ReplyField& field = shape.fields[i];
             const Path fieldPath(path, field.key);
@@ -614,11 +660,12 @@ private:
                     missing(field, value, fieldPath);
                 }
             } else if (member->second.isNull()) {
-                nullMember(field, *object, member, fieldPath, partial);
+                // What the record holds is changed by the members given: a null changes nothing.
+                nullMember(field, *object, member, fieldPath, partial || m_held);
             } else if (field.failsWhenUnread && !readsForUse(*field.shape, member->second, fieldPath)) {
                 // failed: nothing of it is read
-            } else {
-                check(*field.shape, member->second, fieldPath);
+            } else if (!check(*field.shape, member->second, fieldPath, true)) {
+                object->erase(member);
             }
         }
         m_members.resize(first);
@@ -734,12 +781,12 @@ private:
             return;
         }
         if (field.required && !partial) {
-            fault(path, "is null; read as " + shownAs(fallback));
+            fault(path, [&] { return "is null; read as " + shownAs(fallback); });
             member->second = fallback;
             return;
         }
         const bool container = fallback.getType() == JsonCore::kObject || fallback.getType() == JsonCore::kArray;
-        fault(path, std::string("is null; read as ") + (container ? "empty" : "nothing"));
+        fault(path, [&] { return std::string("is null; read as ") + (container ? "empty" : "nothing"); });
         object.erase(member);
     }
 
@@ -974,7 +1021,7 @@ private:
     // Whether an entry's ids read; the entry is then checked in full.
     bool keepEntry(const ReplyShape& shape, Value& entry, const Path& path, std::string* firstBad, bool inList)
     {
-        if (standsAsDeclared(shape, entry)) {
+        if (!m_fullWalk && standsAsDeclared(shape, entry)) {
             return true;
         }
         if (shape.kind == ReplyShape::Kind::Object) {
@@ -985,7 +1032,7 @@ private:
                     check(shape, entry, path);
                     return true;
                 }
-                *firstBad = cameAs(entry);
+                tell(firstBad, [&] { return cameAs(entry); });
                 return false;
             }
             const std::size_t first = findMembers(shape, entry);
@@ -997,7 +1044,9 @@ private:
                 }
                 const bool given = member != entry.getObject().getEnd();
                 if (!given || member->second.isNull() || !readsAsEntryId(*field.shape, member->second)) {
-                    *firstBad = "\"" + field.key + "\" " + (given ? cameAs(member->second) : std::string("missing"));
+                    tell(firstBad, [&] {
+                        return "\"" + field.key + "\" " + (given ? cameAs(member->second) : std::string("missing"));
+                    });
                     m_members.resize(first);
                     return false;
                 }
@@ -1006,11 +1055,24 @@ private:
             return true;
         } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
                    !readsAsEntryId(shape, entry)) {
-            *firstBad = cameAs(entry);
+            tell(firstBad, [&] { return cameAs(entry); });
             return false;
         }
-        check(shape, entry, path);
+        if (!check(shape, entry, path, !inList)) {
+            // Named on its own; the value held stays.
+            m_dropped = true;
+            return false;
+        }
         return true;
+    }
+
+    // Why an entry was left out, where it is the first: the others are only counted.
+    template <typename Why>
+    static void tell(std::string* firstBad, Why&& why)
+    {
+        if (firstBad != nullptr) {
+            *firstBad = why();
+        }
     }
 
     // An entry's id reads only where its table, if any, holds it: an entry no table row stands
@@ -1028,8 +1090,10 @@ private:
         if (leftOut == 0) {
             return;
         }
-        fault(path, "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " " + whose +
-                        " (first: " + firstBad + ")");
+        fault(path, [&] {
+            return "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") + " " + whose +
+                   " (first: " + firstBad + ")";
+        });
     }
 
     // Whether a key reads as an id of the shape's form and table: a member under one that does
@@ -1074,9 +1138,12 @@ private:
             } else if (it->second.isNull()) {
                 // A notice's null entry takes that id out of the record: kept as it came.
                 ++it;
-            } else if (entities ? !keepEntity(shape, it->first, it->second, path, &bad)
-                                : !keepEntry(*shape.entry, it->second, path, &bad, false)) {
-                if (badEntries++ == 0) {
+            } else if (entities ? !keepEntity(shape, it->first, it->second, path, badEntries == 0 ? &bad : nullptr)
+                                : !keepEntry(*shape.entry, it->second, path, badEntries == 0 ? &bad : nullptr,
+                                             false)) {
+                if (m_dropped) {
+                    m_dropped = false;
+                } else if (badEntries++ == 0) {
                     firstBadEntry = bad;
                 }
                 it = members.erase(it);
@@ -1095,22 +1162,26 @@ private:
                     std::string* firstBad)
     {
         if (entry.getType() != JsonCore::kObject) {
-            *firstBad = "\"" + key + "\" " + cameAs(entry);
+            tell(firstBad, [&] { return "\"" + key + "\" " + cameAs(entry); });
             return false;
         }
         const bool held = m_declarations.recordHolds(shape.section, key);
-        *firstBad = entityMisfit(*shape.entry, entry, key, held);
-        if (!firstBad->empty()) {
+        if (!entityFits(*shape.entry, entry, key, held, firstBad)) {
             return false;
         }
+        // One the record lacks is stored whole, its fallbacks in place of what does not read.
+        const bool wasHeld = m_held;
+        m_held = held;
         checkMembers(*shape.entry, entry, path, held);
+        m_held = wasHeld;
         return true;
     }
 
-    // Why an entry of an entity section cannot be taken, or "": its own id must read and be its
-    // key; one the record lacks is stored whole, so every member it always holds must be there
-    // and read.
-    std::string entityMisfit(const ReplyShape& shape, const Value& entry, const std::string& key, bool held) const
+    // Whether an entry of an entity section can be taken (why not in firstBad, when given): its
+    // own id must read and be its key; one the record lacks is stored whole, so every member it
+    // always holds must be there and read.
+    bool entityFits(const ReplyShape& shape, const Value& entry, const std::string& key, bool held,
+                    std::string* firstBad) const
     {
         const auto& members = entry.getObject();
         for (const ReplyField& field : shape.fields) {
@@ -1118,19 +1189,22 @@ private:
             const bool given = member != members.getEnd() && !member->second.isNull();
             if (!given) {
                 if (!held && (field.isEntryId || field.required)) {
-                    return "\"" + key + "\" lacks \"" + field.key + "\"";
+                    tell(firstBad, [&] { return "\"" + key + "\" lacks \"" + field.key + "\""; });
+                    return false;
                 }
                 continue;
             }
             if (field.isEntryId) {
                 if (!readsAsEntryId(*field.shape, member->second) || idText(member->second) != key) {
-                    return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
+                    tell(firstBad, [&] { return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second); });
+                    return false;
                 }
             } else if (!held && field.required && !readsOrIsKept(*field.shape, member->second, nullptr)) {
-                return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second);
+                tell(firstBad, [&] { return "\"" + key + "\" \"" + field.key + "\" " + cameAs(member->second); });
+                return false;
             }
         }
-        return std::string();
+        return true;
     }
 
     void checkList(const ReplyShape& shape, Value& value, const Path& path)
@@ -1142,7 +1216,7 @@ private:
         std::vector<bool> kept(elements.getSize(), true);
         for (unsigned i = 0; i < elements.getSize(); ++i) {
             std::string bad;
-            if (!keepEntry(*shape.entry, elements[i], entryPath, &bad, true)) {
+            if (!keepEntry(*shape.entry, elements[i], entryPath, leftOut == 0 ? &bad : nullptr, true)) {
                 kept[i] = false;
                 if (leftOut++ == 0) {
                     firstBad = bad;
@@ -1181,6 +1255,13 @@ private:
         KeptAnswers answers;
     };
     mutable std::vector<TableAnswers> m_tableAnswers;
+    bool m_held = false;
+    // Set where keepEntry left out an entry that was named on its own.
+    bool m_dropped = false;
+    // Every value read by the full walk (what the fast one would pass is read in full too).
+    bool m_fullWalk = false;
+    // The places this check wrote a line for (Path::identity).
+    std::unordered_set<std::uint64_t> m_told;
 };
 
 }  // namespace
@@ -1510,6 +1591,8 @@ unsigned checkPart(const std::string& requestName, const ReplyShape& shape, cons
     }
     ReplyChecker checker(requestName, ReplyDeclarations::shared());
     checker.setRefusal(refusal);
+    checker.setHeld(std::strcmp(where, "notice") == 0);
+    checker.setFullWalk(g_fullWalk);
     checker.check(shape, value, Path(where));
     if (failure != nullptr && failure->empty()) {
         *failure = checker.failure();
@@ -1599,6 +1682,11 @@ bool isRefusal(const JsonCore::Value& data)
     const auto error = data.getObject().find("error");
     return error != data.getObject().getEnd() && !(error->second.isInteger() && error->second.getInt() == 0) &&
            !error->second.isNull();
+}
+
+void setReplyCheckFullWalk(bool full)
+{
+    g_fullWalk = full;
 }
 
 void setReplyTamper(ReplyTamper tamper)

@@ -242,6 +242,10 @@ bool isRefusal(const JsonCore::Value& data);
 unsigned checkReply(const std::string& requestName, JsonCore::Value& data, JsonCore::Value& notice,
                     std::string* failure = nullptr);
 
+// Whether every value is read by the full walk: the fast walk, which passes a sound value with no
+// bookkeeping, is then not asked. Both must decide alike; tests and the fuzz target compare them.
+void setReplyCheckFullWalk(bool full);
+
 // The same against a shape alone; where names the part ("data", "notice").
 unsigned checkReplyPart(const std::string& requestName, const ReplyShape& shape, const char* where,
                         JsonCore::Value& value);

@@ -31,21 +31,25 @@ class HostileDeclarationTest : public tide::test::DeclaredRecordTest {};
 struct FieldAt {
     std::vector<std::string> steps;  // keys; "[]" for a list's first entry, "{}" for a keyed object's
     const ReplyField* field;
+    // An update of what the record holds (a notice's, but in a list or a new entity, which come
+    // whole): a member it leaves out is unchanged, no fault.
+    bool held;
 };
 
-void collectFields(const ReplyShape& shape, std::vector<std::string> steps, std::vector<FieldAt>& found)
+void collectFields(const ReplyShape& shape, std::vector<std::string> steps, bool held, std::vector<FieldAt>& found)
 {
     if (shape.kind == ReplyShape::Kind::Object) {
         for (const ReplyField& field : shape.fields) {
             std::vector<std::string> at = steps;
             at.push_back(field.key);
-            found.push_back({at, &field});
-            collectFields(*field.shape, at, found);
+            found.push_back({at, &field, held});
+            collectFields(*field.shape, at, held, found);
         }
     } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed ||
                shape.kind == ReplyShape::Kind::Entities) {
         steps.push_back(shape.kind == ReplyShape::Kind::List ? "[]" : "{}");
-        collectFields(*shape.entry, steps, found);
+        // The faked record holds no entity: each is new.
+        collectFields(*shape.entry, steps, held && shape.kind == ReplyShape::Kind::Keyed, found);
     }
 }
 
@@ -63,7 +67,7 @@ Value* ownerAt(Value& root, const std::vector<std::string>& steps)
             if (at->getType() != JsonCore::kObject || at->getObject().getSize() == 0) {
                 return nullptr;
             }
-            at = &const_cast<JsonCore::Object&>(at->getObject()).getBegin()->second;
+            at = &at->editObject().getBegin()->second;
         } else {
             at = &(*at)[steps[i]];
         }
@@ -130,9 +134,10 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
             continue;
         }
         std::vector<FieldAt> fields;
-        collectFields(*shape, {}, fields);
+        collectFields(*shape, {}, !inData, fields);
         for (const FieldAt& at : fields) {
-            for (const HostileForm& form : hostileForms(*at.field->shape, at.field->required)) {
+            const bool missed = at.field->required && (!at.held || at.field->failsWhenUnread);
+            for (const HostileForm& form : hostileForms(*at.field->shape, missed)) {
                 std::string where = inData ? "data" : "notice";
                 for (const std::string& step : at.steps) {
                     where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
@@ -145,7 +150,7 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
                 if (owner == nullptr) {
                     continue;
                 }
-                auto& members = const_cast<JsonCore::Object&>(owner->getObject());
+                JsonCore::Object& members = owner->editObject();
                 if (form.leftOut) {
                     members.erase(members.find(at.steps.back()));
                 } else {

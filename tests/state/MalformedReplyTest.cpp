@@ -237,76 +237,96 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
     struct Case {
         const char* request;
         const char* notice;
-        // What the record holds afterwards.
-        std::function<bool(const PlayerRecord&)> merged;
+        // What the record holds afterwards, and held before.
+        std::function<bool(const PlayerRecord& after, const PlayerRecord& before)> merged;
         std::vector<std::string> logged;
         // The reply's data: what the request's reply always holds, sound.
         const char* data = "{'error':0}";
     };
     const Case cases[] = {
-        // A count below zero reads as 0.
+        // A count below zero is named, and the value held stays: a notice changes what it carries.
         {"rdock.get_targets",
          "{'building':{'dock':{'retrieve_times':-1}}}",
-         [](const PlayerRecord& r) { return record_reading::intOf(r.dock, "retrieve_times") == 0; },
-         {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, below zero; read as 0)"}},
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return record_reading::intOf(r.dock, "retrieve_times") == record_reading::intOf(b.dock, "retrieve_times");
+         },
+         {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, below zero; the value )"
+          R"(held stays)"}},
         {"ract.turn_card",
          "{'act':{'turn_card':{'award_count':-2},'worship':{'day_count':-7}}}",
-         [](const PlayerRecord& r) {
-             return record_reading::intOf(r.turnCard, "award_count") == 0 &&
-                    record_reading::intOf(r.worship, "day_count") == 0;
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return record_reading::intOf(r.turnCard, "award_count") ==
+                        record_reading::intOf(b.turnCard, "award_count") &&
+                    record_reading::intOf(r.worship, "day_count") == record_reading::intOf(b.worship, "day_count");
          },
-         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, below zero; read as 0)",
-          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, below zero; read as 0)"}},
+         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, below zero; the value held stays)",
+          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, below zero; the value held stays)"}},
         {"rmarket.buy_rum",
          "{'base':{'rum':-100,'copper':-5,'main_card_id':-1}}",
-         [](const PlayerRecord& r) { return r.rum == 0 && r.copper == 0 && r.mainCardId == -1; },
-         {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, below zero; read as 0)",
-          R"(replies: rmarket.buy_rum notice "base" "copper" is -5, below zero; read as 0)"}},
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return r.rum == b.rum && r.copper == b.copper && r.copper != 0 && r.mainCardId == -1;
+         },
+         {R"(replies: rmarket.buy_rum notice "base" "rum" is -100, below zero; the value held stays)",
+          R"(replies: rmarket.buy_rum notice "base" "copper" is -5, below zero; the value held stays)"}},
         {"rmatch.init",
          "{'module':{'match':{'fight_times':-3}}}",
-         [](const PlayerRecord& r) {
+         [](const PlayerRecord& r, const PlayerRecord& b) {
              return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
-                                          "fight_times") == 0;
+                                          "fight_times") ==
+                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"),
+                                          "fight_times");
          },
-         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; read as 0)"},
+         {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; the value held stays)"},
          "{'error':0,'opp_list':[]}"},
         // A new item must be whole and under its own id: one without a readable id would be used by
         // an id of 0. Left out, in one line.
         {"ract.recharge",
          "{'items':{'9001':{'key':'box_supply','num':1},'9002':{'id':'x','key':'box_supply','num':1},"
          "'9003':{'id':9003,'key':'box_supply','num':-5}}}",
-         [live](const PlayerRecord& r) { return r.items.getSize() == 1 && live()["21"]["num"].getInt() == 2; },
+         [live](const PlayerRecord& r, const PlayerRecord&) {
+             return r.items.getSize() == 1 && live()["21"]["num"].getInt() == 2;
+         },
          {R"(replies: ract.recharge notice "items" [] left out 3 entries not whole or not under its own id )"
           R"((first: "9001" lacks "id"))"}},
         // An update of a held item carries what changed: silent, and the rest of the item stays.
         {"rplayer.get_chapter_task_award",
          "{'items':{'21':{'num':1}}}",
-         [live](const PlayerRecord&) { return live()["21"] == tide::test::json("{'key':'item_scroll_1','num':1}"); },
+         [live](const PlayerRecord&, const PlayerRecord&) {
+             return live()["21"] == tide::test::json("{'key':'item_scroll_1','num':1}");
+         },
          {}},
-        // An update's member that does not read is named; the entry's other members merge.
+        // A held stack told a count that does not read keeps its count.
+        {"rmarket.buy_rum",
+         "{'items':{'21':{'num':'x'}}}",
+         [live](const PlayerRecord&, const PlayerRecord&) { return live()["21"]["num"].getInt() == 1; },
+         {R"(replies: rmarket.buy_rum notice "items" "num" is "x", not a count; the value held stays)"}},
+        // An update's member that does not read is named and keeps what it held; the entry's other
+        // members merge.
         {"rcard.evolve",
          "{'cards':{'3':{'level':'seven','exp':-3,'score':100},'5':{'exp':-9}}}",
-         [](const PlayerRecord& r) {
+         [](const PlayerRecord& r, const PlayerRecord& b) {
              const JsonCore::Value card = entry(r.cards, "3");
-             return record_reading::intOf(card, "level") == 0 && record_reading::intOf(card, "exp") == 0 &&
+             return record_reading::intOf(card, "level") == record_reading::intOf(entry(b.cards, "3"), "level") &&
+                    record_reading::intOf(card, "level") != 0 &&
+                    record_reading::intOf(card, "exp") == record_reading::intOf(entry(b.cards, "3"), "exp") &&
                     record_reading::intOf(card, "score") == 100 &&
-                    record_reading::intOf(entry(r.cards, "5"), "exp") == 0;
+                    record_reading::intOf(entry(r.cards, "5"), "exp") ==
+                        record_reading::intOf(entry(b.cards, "5"), "exp");
          },
-         {R"(replies: rcard.evolve notice "cards" "level" is "seven", not a count; read as 0)",
-          R"(replies: rcard.evolve notice "cards" "exp" is -3, below zero; read as 0)"}},
+         {R"(replies: rcard.evolve notice "cards" "level" is "seven", not a count; the value held stays)",
+          R"(replies: rcard.evolve notice "cards" "exp" is -3, below zero; the value held stays)"}},
         {"rdailytask.award",
          "{'daily_task':{'dt1':{'num':-5},'7':{'status':1}}}",
-         [](const PlayerRecord& r) {
-             return entry(r.dailyTasks, "dt1") == tide::test::json("{'num':0,'status':0}") &&
-                    entry(r.dailyTasks, "7").isNull();
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return entry(r.dailyTasks, "dt1") == entry(b.dailyTasks, "dt1") && entry(r.dailyTasks, "7").isNull();
          },
-         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, below zero; read as 0)",
+         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, below zero; the value held stays)",
           R"(replies: rdailytask.award notice "daily_task" [] left out 1 entry not whole or not under its own id )"
           R"((first: "7" lacks "num"))"}},
         // A chapter of nulls: a held one keeps what it had, a new one is left out.
         {"rchapter.get_award",
          "{'chapters':{'chapter_1':{'status':null,'perfect':null},'chapter_3':{'key':null,'status':null}}}",
-         [](const PlayerRecord& r) {
+         [](const PlayerRecord& r, const PlayerRecord&) {
              return record_reading::intOf(entry(r.chapters, "chapter_1"), "status") == 2 &&
                     entry(r.chapters, "chapter_3").isNull() && !r.newChapterOpened;
          },
@@ -317,18 +337,20 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
         // A mission is open or cleared.
         {"rmission.open_box",
          "{'missions':{'1002':{'chapter_key':'chapter_1','status':7}}}",
-         [](const PlayerRecord& r) {
-             return entry(r.chapters, "chapter_1")["missions"]["1002"]["status"] == JsonCore::Value(0);
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return entry(r.chapters, "chapter_1")["missions"]["1002"]["status"] ==
+                    entry(b.chapters, "chapter_1")["missions"]["1002"]["status"];
          },
-         {R"(replies: rmission.open_box notice "missions" "status" is 7, not a state of 0, 1; read as 0)"},
+         {R"(replies: rmission.open_box notice "missions" "status" is 7, not a state of 0, 1; the value held stays)"},
          "{'error':0,'award_list':[]}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         reply(c.request, std::string("{'code':0,'data':") + c.data + ",'notice':" + c.notice + "}");
+        const PlayerRecord before = record();
         tide::test::LogCapture log;
         sendAndWait(c.request);
-        EXPECT_TRUE(c.merged(record()));
+        EXPECT_TRUE(c.merged(record(), before));
         const std::string text = log.text();
         EXPECT_EQ(static_cast<int>(c.logged.size()), faultLines(text)) << text;
         for (const std::string& line : c.logged) {
@@ -342,7 +364,7 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
     clearItemTables();
 }
 
-TEST_F(MalformedReplyTest, ANoticesBaseValueOfAnotherTypeReadsAsZeroWithOneLineAndTheReplyGoesOn)
+TEST_F(MalformedReplyTest, ANoticesBaseValueOfAnotherTypeKeepsTheValueHeldWithOneLineAndTheReplyGoesOn)
 {
     loadFixturePlayer();
     record().maxItemCount = 40;
@@ -355,13 +377,14 @@ TEST_F(MalformedReplyTest, ANoticesBaseValueOfAnotherTypeReadsAsZeroWithOneLineA
     const std::string text = log.text();
     EXPECT_EQ(0, linesWith(text, "malformed")) << text;
     EXPECT_EQ(2, faultLines(text)) << text;
-    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "copper" is "999", not a count; read as 0)"))
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "copper" is "999", not a count; the value )"
+                                 R"(held stays)"))
         << text;
-    EXPECT_EQ(1,
-              linesWith(text, R"(replies: rcard.evolve notice "base" "gold" is 9.22337e+18, not a count; read as 0)"))
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "gold" is 9.22337e+18, not a count; the )"
+                                 R"(value held stays)"))
         << text;
-    EXPECT_EQ(0, record().copper);
-    EXPECT_EQ(0, record().gold);
+    EXPECT_EQ(125500, record().copper);
+    EXPECT_EQ(320, record().gold);
     EXPECT_EQ(12, record().rum);
     EXPECT_EQ(-1, record().maxItemCount);
     EXPECT_TRUE(screens.dialogTexts.empty());
@@ -417,11 +440,13 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
     EXPECT_EQ(
         1, linesWith(text,
-                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; read as empty)"));
+                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; the value held )"
+                     R"(stays)"));
     EXPECT_EQ(
         1, linesWith(
                text,
-               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
+               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; the value )"
+               R"(held stays)"));
 }
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)

@@ -405,12 +405,13 @@ TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdat
     LogCapture log;
     EXPECT_EQ(4u, checkReply("test.entities", data, notice));
     log.text();
-    // An update of a held entry leaves out what it does not change; a null takes the id out.
+    // An update of a held entry leaves out what it does not change, and what does not read, so
+    // that the value held stays; a null takes the id out.
     EXPECT_EQ(parsed(R"({"items":{"605":{"num":1},"606":{"id":606,"key":"box","num":2},"607":null,
-                                  "612":{"num":0}}})"),
+                                  "612":{}}})"),
               notice);
     EXPECT_EQ((std::vector<std::string>{
-                  R"(replies: test.entities notice "items" "num" is -3, below zero; read as 0)",
+                  R"(replies: test.entities notice "items" "num" is -3, below zero; the value held stays)",
                   R"(replies: test.entities notice "items" "level" is null; read as nothing)",
                   R"(replies: test.entities notice "items" left out 1 entry whose key does not read (first: "x"))",
                   R"(replies: test.entities notice "items" [] left out 5 entries not whole or not under its own id )"
