@@ -92,14 +92,18 @@ ReplyShapePtr baseNoticeShape()
         // Card ids by position, 0 where none stands: a position is never left out.
         field("base_lineup_info", list(integer())),
         field("lab_research_cd", integer()),
-        // A research list comes keyed by research id or as a list of levels: the base's own
-        // reading checks it in either shape.
+        // Open: a research list comes keyed by research id (each to its level's row key) or as a
+        // list of levels by place, and the base's own reading checks it in either shape.
         field("lab_research_list", any()),
         field("unlock_item_count", count()),
         field("unlock_card_count", count()),
         field("max_friend_num", count()),
         field("max_union_num", count()),
-        field("union_award_info", object({})),
+        // By ally uid: the indexes of the ally's level and VIP awards already taken.
+        field("union_award_info", keyed(IdForm::Text, object({
+                                                          field("level", list(integer())),
+                                                          field("vip", list(integer())),
+                                                      }))),
     });
 }
 
@@ -130,7 +134,8 @@ ReplyShapePtr buildingShape()
                            own);
     };
     return object({
-        field("castle", building({field("postions", any())})),
+        // The castle's bonus on the tavern's collection, a whole percentage as text.
+        field("castle", building({field("postions", object({field("bt", object({field("quot", text(kKeyLength))}))}))})),
         field("dock", building({
                           field("plunder_cd", integer()),
                           field("raid_cd", integer()),
@@ -157,6 +162,8 @@ ReplyShapePtr buildingShape()
                       })),
         field("tower", building({
                            field("exc_mana_cd", integer()),
+                           // Open: stored as a list and read by no one, so what its entries hold is
+                           // never said.
                            field("exc_mana_list", list(any())),
                        })),
         field("tavern", building({field("free_enlist_cd", integer())})),
@@ -229,12 +236,12 @@ ReplyShapePtr itemShape()
     });
 }
 
-// A chapter of the player, under its own key: cleared (1) or not, perfect (1) or not, and its
-// two awards taken (above 0) or not.
+// A chapter of the player: cleared (1) or not, perfect (1) or not, and its two awards taken
+// (above 0) or not. Its key is its id: a chapter holds no id of its own, so a new one is stored
+// whole under the key it came by.
 ReplyShapePtr chapterShape()
 {
     return object({
-        field("key", id(IdForm::Text)).entryId(),
         field("status", state({0, 1})),
         field("perfect", state({0, 1})),
         field("pass_is_award", integer()),
@@ -322,9 +329,12 @@ ReplyShapePtr levelActivityShape()
     });
 }
 
-// The activities, as loaded and as a notice changes them.
-ReplyShapePtr activityShape()
+// The activities, as loaded (load) or as a notice changes them. The cards a player has turned
+// load keyed by the card's number, each holding its award under "0"; a notice brings the card
+// just turned as that award under "0" alone.
+ReplyShapePtr activityShape(bool load)
 {
+    const ReplyShapePtr turned = object({field("0", awardShape())});
     return object({
         field("worship", object({
                              field("day_count", count()),
@@ -340,9 +350,10 @@ ReplyShapePtr activityShape()
         field("turn_card", object({
                                field("award_count", count()),
                                field("login_day_count", count()),
-                               field("already_get_award", object({})),
+                               field("already_get_award", load ? keyed(IdForm::Integer, turned) : turned),
                            })),
-        // Keyed by the level that earns it.
+        // Keyed by the level of each reward not yet claimed. Open: only the keys are read, and
+        // what a level holds is never said.
         field("grade_reward", keyed(IdForm::Integer, any())),
         field("recharge", levelActivityShape()),
         field("consume", levelActivityShape()),
@@ -361,7 +372,8 @@ ReplyShapePtr activityShape()
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
         field("first_deposit", object({field("status", integer())})),
-        field("vip_bag", object({})),
+        // VIP level to the state of its pack (4: bought).
+        field("vip_bag", keyed(IdForm::Integer, integer())),
         field("login_bag", keyed(IdForm::Integer, object({field("status", integer())}))),
         field("holiday", object({
                              dateField("starttime"),
@@ -389,7 +401,6 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                               field("status", integer()),
                               field("cd", integer()),
                               field("index", integer()),
-                              field("times", count()),
                           })),
         field("match", object({
                            field("match_cd", integer()),
@@ -447,6 +458,7 @@ struct RecordSections {
     ReplyShapePtr trunkAchievements;
     ReplyShapePtr dailyTasks;
     ReplyShapePtr chapterTasks;
+    ReplyShapePtr activities;
 };
 
 RecordSections recordSections(bool load)
@@ -462,8 +474,10 @@ RecordSections recordSections(bool load)
         keyed(IdForm::Text, achievementShape()),
         entities(IdForm::Text, trunkAchievementShape(), held(kTrunkAchievementsSection)),
         entities(IdForm::Text, dailyTaskShape(), held(kDailyTasksSection)),
-        // A chapter's task records are its first member, whatever its name.
-        keyed(IdForm::Text, object({})),
+        // A chapter's task records come as a list under one member, whatever its name; each is
+        // closed (0), ready (1), opened (2) or a state the box does not show.
+        keyed(IdForm::Text, keyed(IdForm::Text, list(object({field("status", integer())})))),
+        activityShape(load),
     };
 }
 
@@ -480,7 +494,7 @@ std::vector<ReplyField> sectionFields(const RecordSections& sections)
         field("awards", sections.awards),
         field("achievement", sections.achievements),
         field("trunk_achievement", sections.trunkAchievements),
-        field("act", activityShape()),
+        field("act", sections.activities),
         field("chapters_task", sections.chapterTasks),
         field("module", moduleShape(sections.dailyTasks)),
     };

@@ -11,6 +11,8 @@
 #include "data/JobTables.h"
 #include "data/TextMap.h"
 #include "engine/core/TDNotificationCenter.h"
+#include "net/GameServiceRequest.h"
+#include "net/ReleaseService.h"
 #include "net/ReplyFaults.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
@@ -107,11 +109,46 @@ PlayerRecord& RecordTest::record()
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
 
+namespace {
+
+// The player step's reply handler as far as the record goes: the loaders over the reply the road
+// hands on, without the step's further requests.
+class PlayerLoadReader : public TDObject {
+public:
+    void onPlayerInit(GameServiceResponse* response)
+    {
+        ++answered;
+        loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(),
+                            response->getNotice());
+    }
+    int answered = 0;
+};
+
+}  // namespace
+
 PlayerRecord& RecordTest::loadFixturePlayer()
 {
     JsonCore::Value reply = storedReply("rplayer.init");
-    LogCapture log;  // the stored reply's unknown research id is logged; its own test checks that
-    loadPlayerInitReply(record(), reply["data"], reply["notice"]);
+    record();
+    connectRepliesToPlayerRecord();
+    auto* request = new GameServiceRequest();
+    request->setName("rplayer.init");
+    auto* reader = new PlayerLoadReader();
+    request->setCallback(reader, gameservice_selector(PlayerLoadReader::onPlayerInit), true);
+    auto* response = new GameServiceResponse();
+    response->setRequest(request);
+    response->setData(reply["data"]);
+    response->setNotice(reply["notice"]);
+    {
+        // The stored load is a sound one: checked, merged and loaded without a line.
+        LogCapture log;
+        EXPECT_TRUE(ReleaseService::dispatchResponse(response));
+        EXPECT_EQ("", log.text());
+    }
+    EXPECT_EQ(1, reader->answered);
+    response->release();
+    request->release();
+    reader->release();
     m_posted.clear();
     return record();
 }
