@@ -40,6 +40,18 @@ ReplyDeclarations::Lookup heldIn(JsonCore::Object PlayerRecord::*section)
     };
 }
 
+// An award kept whatever its type: where one of a type the award table lacks is shown as nothing
+// (the news ticker, the award display's fallback picture) or its type is not read at all (the
+// dock's plunder, of which the first one's number counts), leaving it out would shift the rest.
+ReplyShapePtr keptAwardShape()
+{
+    return object({
+        field("type", text(kKeyLength)),
+        field("key", orInteger(text(kKeyLength))),
+        field("num", count()).need(),
+    });
+}
+
 // The same object with more members (a load section holds what its notice holds, and more).
 ReplyShapePtr withMembers(const ReplyShapePtr& shape, const std::vector<ReplyField>& more)
 {
@@ -135,7 +147,8 @@ ReplyShapePtr buildingShape()
     };
     return object({
         // The castle's bonus on the tavern's collection, a whole percentage as text.
-        field("castle", building({field("postions", object({field("bt", object({field("quot", text(kKeyLength))}))}))})),
+        field("castle",
+              building({field("postions", object({field("bt", object({field("quot", text(kKeyLength))}))}))})),
         field("dock", building({
                           field("plunder_cd", integer()),
                           field("raid_cd", integer()),
@@ -158,7 +171,7 @@ ReplyShapePtr buildingShape()
                           field("raid_target_key", id(IdForm::Either)),
                           field("raid_can_gain", integer()),
                           field("raid_battle_result", integer()),
-                          field("plunder_award_list", list(awardShape())),
+                          field("plunder_award_list", list(keptAwardShape())),
                       })),
         field("tower", building({
                            field("exc_mana_cd", integer()),
@@ -437,7 +450,7 @@ ReplyShapePtr broadcastShape()
                           field("arena_key", id(IdForm::Either)),
                           field("rank", integer()),
                           field("card_key", id(IdForm::Text, kCardTable)),
-                          field("award_list", list(awardShape())),
+                          field("award_list", list(keptAwardShape())),
                       })),
     });
 }
@@ -526,7 +539,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
         object({
             errorField(),
             field("rmsg_list", list(messageShape())),
-            field("award_list", list(awardShape())),
+            field("award_list", list(keptAwardShape())),
             field("broadcast_list", list(broadcastShape())),
         }),
         withMembers(object({

@@ -68,8 +68,7 @@ TEST_F(PlayerRecordLoadTest, CardsGetTheirTableQualityAndRankAndTheLineupGivesTh
     EXPECT_EQ(3u, r.cards.getSize());  // the line-up look-up adds no card
     EXPECT_EQ(R"({"id":3,"key":"card_1001","level":10,"quality":2,"rank":2,"score":120})",
               jsonText(entry(r.cards, "3")));
-    EXPECT_EQ(R"({"id":5,"key":"card_2002","level":8,"quality":5,"rank":4,"score":80})",
-              jsonText(entry(r.cards, "5")));
+    EXPECT_EQ(R"({"id":5,"key":"card_2002","level":8,"quality":5,"rank":4,"score":80})", jsonText(entry(r.cards, "5")));
 
     // A card whose key the card table lacks gets neither.
     record().loadCards(json("{'9':{'id':9,'key':'card_9999','score':500}}"));
@@ -301,8 +300,7 @@ TEST_F(PlayerRecordLoadTest, ResearchLevelsComeFromTheRowWhoseKeyMatchesCappedAt
         tide::test::LogCapture log;
         record().loadBase(json("{'lab_research_list':{'1':'A','7':'r7_1'}}"));
         EXPECT_EQ("[1,0]", jsonText(record().labResearchLevels));
-        EXPECT_EQ("Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n",
-                  log.text());
+        EXPECT_EQ("Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n", log.text());
     }
     record() = PlayerRecord();
     tide::test::LogCapture log;

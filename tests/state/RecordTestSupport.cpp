@@ -13,6 +13,7 @@
 #include "engine/core/TDNotificationCenter.h"
 #include "net/GameServiceRequest.h"
 #include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
@@ -118,8 +119,7 @@ public:
     void onPlayerInit(GameServiceResponse* response)
     {
         ++answered;
-        loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(),
-                            response->getNotice());
+        loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(), response->getNotice());
     }
     int answered = 0;
 };
@@ -129,28 +129,42 @@ public:
 PlayerRecord& RecordTest::loadFixturePlayer()
 {
     JsonCore::Value reply = storedReply("rplayer.init");
-    record();
-    connectRepliesToPlayerRecord();
-    auto* request = new GameServiceRequest();
-    request->setName("rplayer.init");
     auto* reader = new PlayerLoadReader();
-    request->setCallback(reader, gameservice_selector(PlayerLoadReader::onPlayerInit), true);
-    auto* response = new GameServiceResponse();
-    response->setRequest(request);
-    response->setData(reply["data"]);
-    response->setNotice(reply["notice"]);
-    {
-        // The stored load is a sound one: checked, merged and loaded without a line.
-        LogCapture log;
-        EXPECT_TRUE(ReleaseService::dispatchResponse(response));
-        EXPECT_EQ("", log.text());
-    }
+    // The stored load is a sound one: checked, merged and loaded without a line.
+    EXPECT_EQ("", sendReply("rplayer.init", reply["data"], reply["notice"], reader,
+                            gameservice_selector(PlayerLoadReader::onPlayerInit)));
     EXPECT_EQ(1, reader->answered);
-    response->release();
-    request->release();
     reader->release();
     m_posted.clear();
     return record();
+}
+
+std::string RecordTest::sendReply(const std::string& requestName, const JsonCore::Value& data,
+                                  const JsonCore::Value& notice, TDObject* target, GameServiceResponseHandler handler)
+{
+    record();
+    connectRepliesToPlayerRecord();
+    if (ReplyDeclarations::shared().find(requestName) == nullptr) {
+        ReplyDeclarations::shared().declare(requestName);
+    }
+    auto* request = new GameServiceRequest();
+    request->setName(requestName);
+    if (target != nullptr) {
+        request->setCallback(target, handler, true);
+    }
+    auto* response = new GameServiceResponse();
+    response->setRequest(request);
+    response->setData(data);
+    response->setNotice(notice);
+    std::string logged;
+    {
+        LogCapture log;
+        EXPECT_TRUE(ReleaseService::dispatchResponse(response)) << requestName;
+        logged = log.text();
+    }
+    response->release();
+    request->release();
+    return logged;
 }
 
 std::vector<std::string> RecordTest::takeNotifications()

@@ -432,9 +432,11 @@ const std::vector<MergeCase>& mergeCases()
         {"chapter tasks merge every key and drop null ones",
          nullptr,
          {"{'notice':{'chapters_task':{'chapter_1':{'more':[]},'chapter_x':null}}}",
-          "{'notice':{'chapters_task':{'chapter_1':{'tasks':[{'status':2}]},'chapter_2':{'tasks':[]}}}}"},
+          "{'notice':{'chapters_task':{'chapter_1':{'tasks':[{'status':2}]},'chapter_2':{'tasks':[]},"
+          "'chapter_3':{}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"chapter_1":{"more":[],"tasks":[{"status":2}]},"chapter_2":{"tasks":[]}})",
+             // A chapter whose tasks come empty is held, as empty: its boxes show closed.
+             EXPECT_EQ(R"({"chapter_1":{"more":[],"tasks":[{"status":2}]},"chapter_2":{"tasks":[]},"chapter_3":{}})",
                        text(r.chapterTasks));
          },
          {}},
@@ -550,6 +552,21 @@ TEST_F(ReplyMergeTest, AnEndTimeIsTakenWhenTheReplyIsAppliedAndStaysWhenTheClock
     EXPECT_EQ(kNow + 1200, record().nextCompassEndTime);  // taken at load, not moved by the clock
     EXPECT_EQ(kNow + 400, Value(record().modules)["get_mana"]["cd"].getInt());
     EXPECT_EQ(kNow + 3600, Value(record().tavern)["enlist_cd_endtime"].getInt());
+}
+
+TEST_F(ReplyMergeTest, AChapterANoticeOpensPassesTheRoadUnderItsKeyAndIsReportedOpened)
+{
+    loadFixturePlayer();
+    const Value notice = json(
+        "{'chapters':{'chapter_2':{'status':0,'perfect':0,'pass_is_award':0,'perfect_is_award':0}},"
+        "'missions':{'2001':{'chapter_key':'chapter_2','status':0,'star':0}}}");
+    EXPECT_EQ("", sendReply("test.chapter", Value(JsonCore::Object()), notice));
+    EXPECT_EQ(R"({"missions":{"2001":{"chapter_key":"chapter_2","star":0,"status":0}},"pass_is_award":0,)"
+              R"("perfect":0,"perfect_is_award":0,"status":0})",
+              text(entry(record().chapters, "chapter_2")));
+    EXPECT_TRUE(record().newChapterOpened);
+    EXPECT_EQ(std::vector<std::string>{"1/Reef of Bells"}, services.missionsBegun);
+    EXPECT_EQ(std::vector<std::string>{kChapters}, takeNotifications());
 }
 
 }  // namespace
