@@ -246,6 +246,8 @@ ReplyShapePtr itemShape()
         field("level", count()),
         field("effect", count()),
         field("next_effect", count()),
+        // What the item raises: "attack", "defence" or "max_hp".
+        field("property", text(kKeyLength)),
     });
 }
 
@@ -310,12 +312,13 @@ ReplyShapePtr trunkAchievementShape()
     });
 }
 
-// A daily task: how much is done, and open (0), finished (1) or claimed (any other).
+// A daily task: how much is done, and open (0), finished (1) or claimed (any other). A task the
+// record lacks is made of the members it brings: neither is always there.
 ReplyShapePtr dailyTaskShape()
 {
     return object({
-        field("num", count()).need(),
-        field("status", integer()).need(),
+        field("num", count()),
+        field("status", integer()),
     });
 }
 
