@@ -393,7 +393,12 @@ void PlayerRecord::applyChapterTaskChanges(Value section)
             }
             continue;
         }
+        // A chapter whose tasks come empty is held as empty, which the chapter's boxes show as
+        // closed; one the record does not hold hides them.
         Value& stored = chapterTasks[it->first];
+        if (stored.getType() != JsonCore::kObject) {
+            stored = Value(Object());
+        }
         const Object& keys = it->second.getObject();
         for (auto key = keys.getBegin(); key != keys.getEnd(); ++key) {
             stored[key->first] = key->second;

@@ -40,6 +40,18 @@ ReplyDeclarations::Lookup heldIn(JsonCore::Object PlayerRecord::*section)
     };
 }
 
+// An award kept whatever its type: where one of a type the award table lacks is shown as nothing
+// (the news ticker, the award display's fallback picture) or its type is not read at all (the
+// dock's plunder, of which the first one's number counts), leaving it out would shift the rest.
+ReplyShapePtr keptAwardShape()
+{
+    return object({
+        field("type", text(kKeyLength)),
+        field("key", orInteger(text(kKeyLength))),
+        field("num", count()).need(),
+    });
+}
+
 // The same object with more members (a load section holds what its notice holds, and more).
 ReplyShapePtr withMembers(const ReplyShapePtr& shape, const std::vector<ReplyField>& more)
 {
@@ -92,14 +104,18 @@ ReplyShapePtr baseNoticeShape()
         // Card ids by position, 0 where none stands: a position is never left out.
         field("base_lineup_info", list(integer())),
         field("lab_research_cd", integer()),
-        // A research list comes keyed by research id or as a list of levels: the base's own
-        // reading checks it in either shape.
+        // Open: a research list comes keyed by research id (each to its level's row key) or as a
+        // list of levels by place, and the base's own reading checks it in either shape.
         field("lab_research_list", any()),
         field("unlock_item_count", count()),
         field("unlock_card_count", count()),
         field("max_friend_num", count()),
         field("max_union_num", count()),
-        field("union_award_info", object({})),
+        // By ally uid: the indexes of the ally's level and VIP awards already taken.
+        field("union_award_info", keyed(IdForm::Text, object({
+                                                          field("level", list(integer())),
+                                                          field("vip", list(integer())),
+                                                      }))),
     });
 }
 
@@ -130,7 +146,9 @@ ReplyShapePtr buildingShape()
                            own);
     };
     return object({
-        field("castle", building({field("postions", any())})),
+        // The castle's bonus on the tavern's collection, a whole percentage as text.
+        field("castle",
+              building({field("postions", object({field("bt", object({field("quot", text(kKeyLength))}))}))})),
         field("dock", building({
                           field("plunder_cd", integer()),
                           field("raid_cd", integer()),
@@ -153,10 +171,12 @@ ReplyShapePtr buildingShape()
                           field("raid_target_key", id(IdForm::Either)),
                           field("raid_can_gain", integer()),
                           field("raid_battle_result", integer()),
-                          field("plunder_award_list", list(awardShape())),
+                          field("plunder_award_list", list(keptAwardShape())),
                       })),
         field("tower", building({
                            field("exc_mana_cd", integer()),
+                           // Open: stored as a list and read by no one, so what its entries hold is
+                           // never said.
                            field("exc_mana_list", list(any())),
                        })),
         field("tavern", building({field("free_enlist_cd", integer())})),
@@ -226,15 +246,17 @@ ReplyShapePtr itemShape()
         field("level", count()),
         field("effect", count()),
         field("next_effect", count()),
+        // What the item raises: "attack", "defence" or "max_hp".
+        field("property", text(kKeyLength)),
     });
 }
 
-// A chapter of the player, under its own key: cleared (1) or not, perfect (1) or not, and its
-// two awards taken (above 0) or not.
+// A chapter of the player: cleared (1) or not, perfect (1) or not, and its two awards taken
+// (above 0) or not. Its key is its id: a chapter holds no id of its own, so a new one is stored
+// whole under the key it came by.
 ReplyShapePtr chapterShape()
 {
     return object({
-        field("key", id(IdForm::Text)).entryId(),
         field("status", state({0, 1})),
         field("perfect", state({0, 1})),
         field("pass_is_award", integer()),
@@ -290,12 +312,13 @@ ReplyShapePtr trunkAchievementShape()
     });
 }
 
-// A daily task: how much is done, and open (0), finished (1) or claimed (any other).
+// A daily task: how much is done, and open (0), finished (1) or claimed (any other). A task the
+// record lacks is made of the members it brings: neither is always there.
 ReplyShapePtr dailyTaskShape()
 {
     return object({
-        field("num", count()).need(),
-        field("status", integer()).need(),
+        field("num", count()),
+        field("status", integer()),
     });
 }
 
@@ -322,9 +345,12 @@ ReplyShapePtr levelActivityShape()
     });
 }
 
-// The activities, as loaded and as a notice changes them.
-ReplyShapePtr activityShape()
+// The activities, as loaded (load) or as a notice changes them. The cards a player has turned
+// load keyed by the card's number, each holding its award under "0"; a notice brings the card
+// just turned as that award under "0" alone.
+ReplyShapePtr activityShape(bool load)
 {
+    const ReplyShapePtr turned = object({field("0", awardShape())});
     return object({
         field("worship", object({
                              field("day_count", count()),
@@ -340,9 +366,10 @@ ReplyShapePtr activityShape()
         field("turn_card", object({
                                field("award_count", count()),
                                field("login_day_count", count()),
-                               field("already_get_award", object({})),
+                               field("already_get_award", load ? keyed(IdForm::Integer, turned) : turned),
                            })),
-        // Keyed by the level that earns it.
+        // Keyed by the level of each reward not yet claimed. Open: only the keys are read, and
+        // what a level holds is never said.
         field("grade_reward", keyed(IdForm::Integer, any())),
         field("recharge", levelActivityShape()),
         field("consume", levelActivityShape()),
@@ -361,7 +388,8 @@ ReplyShapePtr activityShape()
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
         field("first_deposit", object({field("status", integer())})),
-        field("vip_bag", object({})),
+        // VIP level to the state of its pack (4: bought).
+        field("vip_bag", keyed(IdForm::Integer, integer())),
         field("login_bag", keyed(IdForm::Integer, object({field("status", integer())}))),
         field("holiday", object({
                              dateField("starttime"),
@@ -389,7 +417,6 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                               field("status", integer()),
                               field("cd", integer()),
                               field("index", integer()),
-                              field("times", count()),
                           })),
         field("match", object({
                            field("match_cd", integer()),
@@ -426,7 +453,7 @@ ReplyShapePtr broadcastShape()
                           field("arena_key", id(IdForm::Either)),
                           field("rank", integer()),
                           field("card_key", id(IdForm::Text, kCardTable)),
-                          field("award_list", list(awardShape())),
+                          field("award_list", list(keptAwardShape())),
                       })),
     });
 }
@@ -447,6 +474,7 @@ struct RecordSections {
     ReplyShapePtr trunkAchievements;
     ReplyShapePtr dailyTasks;
     ReplyShapePtr chapterTasks;
+    ReplyShapePtr activities;
 };
 
 RecordSections recordSections(bool load)
@@ -462,8 +490,10 @@ RecordSections recordSections(bool load)
         keyed(IdForm::Text, achievementShape()),
         entities(IdForm::Text, trunkAchievementShape(), held(kTrunkAchievementsSection)),
         entities(IdForm::Text, dailyTaskShape(), held(kDailyTasksSection)),
-        // A chapter's task records are its first member, whatever its name.
-        keyed(IdForm::Text, object({})),
+        // A chapter's task records come as a list under one member, whatever its name; each is
+        // closed (0), ready (1), opened (2) or a state the box does not show.
+        keyed(IdForm::Text, keyed(IdForm::Text, list(object({field("status", integer())})))),
+        activityShape(load),
     };
 }
 
@@ -480,7 +510,7 @@ std::vector<ReplyField> sectionFields(const RecordSections& sections)
         field("awards", sections.awards),
         field("achievement", sections.achievements),
         field("trunk_achievement", sections.trunkAchievements),
-        field("act", activityShape()),
+        field("act", sections.activities),
         field("chapters_task", sections.chapterTasks),
         field("module", moduleShape(sections.dailyTasks)),
     };
@@ -512,7 +542,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
         object({
             errorField(),
             field("rmsg_list", list(messageShape())),
-            field("award_list", list(awardShape())),
+            field("award_list", list(keptAwardShape())),
             field("broadcast_list", list(broadcastShape())),
         }),
         withMembers(object({

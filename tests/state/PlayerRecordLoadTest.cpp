@@ -26,7 +26,7 @@ TEST_F(PlayerRecordLoadTest, ThePlayerInitReplyFillsTheBaseValuesWithEndTimesAnd
     tide::test::LogCapture log;
     loadPlayerInitReply(record(), reply["data"], reply["notice"]);
     // The reply's fields are the check's to name; the load says only what the tables lack.
-    EXPECT_EQ("Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n", log.text());
+    EXPECT_EQ("", log.text());
     EXPECT_EQ(std::vector<std::string>{"play_base_value_change"}, takeNotifications());
 
     const PlayerRecord& r = record();
@@ -47,14 +47,15 @@ TEST_F(PlayerRecordLoadTest, ThePlayerInitReplyFillsTheBaseValuesWithEndTimesAnd
     EXPECT_EQ(500, r.maxMana);
     EXPECT_EQ(24, r.cardMaxLevel);
     EXPECT_EQ(80, r.maxItemCount);
-    EXPECT_EQ(R"({"1":{"card_id":3,"cd":0},"2":{"card_id":0,"cd":1700000060}})", jsonText(r.freeSlotInfo));
+    EXPECT_EQ(R"({"slot_1":{"cd":0,"free":1,"num":0},"slot_2":{"cd":1700000060,"free":1,"num":1}})",
+              jsonText(r.freeSlotInfo));
     EXPECT_EQ(2u, r.troops.getSize());
     EXPECT_EQ("lineup_1", r.baseLineupKey);
     EXPECT_EQ(kNow + 300, r.labResearchEndTime);
-    // Research 1 at its row "r1_2" (level 2), research 2 at "r2_1"; id 7 has no place.
+    // Research 1 at its row "r1_2" (level 2), research 2 at "r2_1".
     EXPECT_EQ("[2,1]", jsonText(r.labResearchLevels));
     EXPECT_EQ(40, r.maxUnionNum);
-    EXPECT_EQ(R"({"day":1})", jsonText(r.unionAwardInfo));
+    EXPECT_EQ(R"({"u-501":{"level":[0],"vip":[]}})", jsonText(r.unionAwardInfo));
     EXPECT_EQ(R"({"arena_id":7,"daily_score":40,"issue_rank":120,"opp_cd":90,"opp_cd_endtime":1700000090})",
               jsonText(r.arena));
 }
@@ -65,9 +66,13 @@ TEST_F(PlayerRecordLoadTest, CardsGetTheirTableQualityAndRankAndTheLineupGivesTh
     // Line-up 3, 5 and 12: scores 120 and 80; card 12 is not held, card 9 is not in it.
     EXPECT_EQ(200, r.fight);
     EXPECT_EQ(3u, r.cards.getSize());  // the line-up look-up adds no card
-    EXPECT_EQ(R"({"key":"card_1001","level":10,"quality":2,"rank":2,"score":120})", jsonText(entry(r.cards, "3")));
-    EXPECT_EQ(R"({"key":"card_2002","level":8,"quality":5,"rank":4,"score":80})", jsonText(entry(r.cards, "5")));
-    EXPECT_EQ(R"({"key":"card_9999","level":1,"score":500})", jsonText(entry(r.cards, "9")));
+    EXPECT_EQ(R"({"id":3,"key":"card_1001","level":10,"quality":2,"rank":2,"score":120})",
+              jsonText(entry(r.cards, "3")));
+    EXPECT_EQ(R"({"id":5,"key":"card_2002","level":8,"quality":5,"rank":4,"score":80})", jsonText(entry(r.cards, "5")));
+
+    // A card whose key the card table lacks gets neither.
+    record().loadCards(json("{'9':{'id':9,'key':'card_9999','score':500}}"));
+    EXPECT_EQ(R"({"id":9,"key":"card_9999","score":500})", jsonText(entry(record().cards, "9")));
 }
 
 TEST_F(PlayerRecordLoadTest, BuildingsGetTheirFlagsEndTimesAndTheCardCapsFollowTheLevel)
@@ -106,11 +111,11 @@ TEST_F(PlayerRecordLoadTest, MissionsAreGroupedUnderTheirChaptersAndOrphanMissio
 {
     const PlayerRecord& r = loadFixturePlayer();
     ASSERT_EQ(1u, r.chapters.getSize());
-    EXPECT_EQ(R"({"missions":{"1001":{"attack_times":1,"chapter_key":"chapter_1","star":3,"status":2},)"
-              R"("1002":{"attack_times":0,"chapter_key":"chapter_1","star":0,"status":1}},)"
-              R"("pass_is_award":0,"perfect":0,"perfect_is_award":0,"status":2})",
+    EXPECT_EQ(R"({"missions":{"1001":{"attack_times":1,"chapter_key":"chapter_1","star":3,"status":1},)"
+              R"("1002":{"attack_times":0,"chapter_key":"chapter_1","star":0,"status":0}},)"
+              R"("pass_is_award":0,"perfect":0,"perfect_is_award":0,"status":1})",
               jsonText(entry(r.chapters, "chapter_1")));
-    EXPECT_EQ(R"({"chapter_1":{"1":0,"2":1}})", jsonText(r.chapterTasks));
+    EXPECT_EQ(R"({"chapter_1":{"tasks":[{"status":0},{"status":1}]}})", jsonText(r.chapterTasks));
 }
 
 TEST_F(PlayerRecordLoadTest, ActivitiesGetWitchSlotEndTimesAndTheFirstOpenSlot)
@@ -118,11 +123,11 @@ TEST_F(PlayerRecordLoadTest, ActivitiesGetWitchSlotEndTimesAndTheFirstOpenSlot)
     const PlayerRecord& r = loadFixturePlayer();
     // Slots 100, -300, -50, 0: slot 1 is the first negative one.
     EXPECT_EQ(1, r.firstOpenWitchSlot);
-    EXPECT_EQ(R"({"0":1700000100,"1":1700000300,"2":1700000050,"3":1700000000,"status1":1,"status2":"closed"})",
+    EXPECT_EQ(R"({"0":1700000100,"1":1700000300,"2":1700000050,"3":1700000000,"status1":1,"status2":0})",
               jsonText(r.witch));
     EXPECT_EQ(R"({"day_count":2,"status":0})", jsonText(r.worship));
     EXPECT_EQ(2u, r.gradeRewards.getSize());
-    EXPECT_EQ(R"({"1":1})", jsonText(r.loginBag));
+    EXPECT_EQ(R"({"1":{"status":1}})", jsonText(r.loginBag));
     EXPECT_EQ(R"({"cash":0,"status":0})", jsonText(r.firstDeposit));
 }
 
@@ -290,7 +295,14 @@ TEST_F(PlayerRecordLoadTest, ResearchLevelsComeFromTheRowWhoseKeyMatchesCappedAt
         EXPECT_EQ(c.levels, jsonText(record().labResearchLevels));
     }
 
-    // However far a list runs past the table, one line says so.
+    // An id keyed past the table is named; however far a list runs past it, one line says so.
+    {
+        tide::test::LogCapture log;
+        record().loadBase(json("{'lab_research_list':{'1':'A','7':'r7_1'}}"));
+        EXPECT_EQ("[1,0]", jsonText(record().labResearchLevels));
+        EXPECT_EQ("Tide: PlayerRecord: research id \"7\" is outside the research table (2 ids), skipped\n", log.text());
+    }
+    record() = PlayerRecord();
     tide::test::LogCapture log;
     record().loadBase(json("{'lab_research_list':['A','K','x','y','z']}"));
     EXPECT_EQ("[1,2]", jsonText(record().labResearchLevels));

@@ -11,6 +11,9 @@
 #include "data/JobTables.h"
 #include "data/TextMap.h"
 #include "engine/core/TDNotificationCenter.h"
+#include "net/GameServiceRequest.h"
+#include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
@@ -107,13 +110,61 @@ PlayerRecord& RecordTest::record()
     return PlayerLoadData::sharedPlayerLoadData()->record;
 }
 
+namespace {
+
+// The player step's reply handler as far as the record goes: the loaders over the reply the road
+// hands on, without the step's further requests.
+class PlayerLoadReader : public TDObject {
+public:
+    void onPlayerInit(GameServiceResponse* response)
+    {
+        ++answered;
+        loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(), response->getNotice());
+    }
+    int answered = 0;
+};
+
+}  // namespace
+
 PlayerRecord& RecordTest::loadFixturePlayer()
 {
     JsonCore::Value reply = storedReply("rplayer.init");
-    LogCapture log;  // the stored reply's unknown research id is logged; its own test checks that
-    loadPlayerInitReply(record(), reply["data"], reply["notice"]);
+    auto* reader = new PlayerLoadReader();
+    // The stored load is a sound one: checked, merged and loaded without a line.
+    EXPECT_EQ("", sendReply("rplayer.init", reply["data"], reply["notice"], reader,
+                            gameservice_selector(PlayerLoadReader::onPlayerInit)));
+    EXPECT_EQ(1, reader->answered);
+    reader->release();
     m_posted.clear();
     return record();
+}
+
+std::string RecordTest::sendReply(const std::string& requestName, const JsonCore::Value& data,
+                                  const JsonCore::Value& notice, TDObject* target, GameServiceResponseHandler handler)
+{
+    record();
+    connectRepliesToPlayerRecord();
+    if (ReplyDeclarations::shared().find(requestName) == nullptr) {
+        ReplyDeclarations::shared().declare(requestName);
+    }
+    auto* request = new GameServiceRequest();
+    request->setName(requestName);
+    if (target != nullptr) {
+        request->setCallback(target, handler, true);
+    }
+    auto* response = new GameServiceResponse();
+    response->setRequest(request);
+    response->setData(data);
+    response->setNotice(notice);
+    std::string logged;
+    {
+        LogCapture log;
+        EXPECT_TRUE(ReleaseService::dispatchResponse(response)) << requestName;
+        logged = log.text();
+    }
+    response->release();
+    request->release();
+    return logged;
 }
 
 std::vector<std::string> RecordTest::takeNotifications()

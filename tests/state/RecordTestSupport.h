@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "json/JsonValue.h"
+#include "net/GameServiceRequest.h"
 #include "state/player/RecordServices.h"
 #include "tests/data/TableTestSupport.h"
 
@@ -35,8 +36,14 @@ protected:
 
     // The live record.
     PlayerRecord& record();
-    // The live record filled from the stored "rplayer.init" reply.
+    // The live record filled from the stored "rplayer.init" reply, sent through the reply road.
     PlayerRecord& loadFixturePlayer();
+    // Sends a successful reply to the request through the reply road, as the server link hands it
+    // on: checked against the request's declaration (one of no members of its own where it has
+    // none), merged into the live record, then handed to the handler of target when one is given.
+    // Returns what the road logged.
+    std::string sendReply(const std::string& requestName, const JsonCore::Value& data, const JsonCore::Value& notice,
+                          TDObject* target = nullptr, GameServiceResponseHandler handler = nullptr);
     // The notifications posted since the last call, then forgets them.
     std::vector<std::string> takeNotifications();
 

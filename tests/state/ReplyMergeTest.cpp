@@ -131,7 +131,7 @@ const std::vector<MergeCase>& mergeCases()
          nullptr,
          {"{'notice':{'cards':{'3':{'key':'card_9999','level':11,'hp':5,'bogus':1},'5':{'score':100}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"hp":5,"key":"card_9999","level":11,"quality":2,"rank":2,"score":120})",
+             EXPECT_EQ(R"({"hp":5,"id":3,"key":"card_9999","level":11,"quality":2,"rank":2,"score":120})",
                        text(entry(r.cards, "3")));
              EXPECT_EQ(R"([])", text(r.newCardIds));
              EXPECT_EQ(220, r.fight);
@@ -139,9 +139,10 @@ const std::vector<MergeCase>& mergeCases()
          {kCards}},
         {"a known card given a table key takes that row's quality and rank",
          nullptr,
-         {"{'notice':{'cards':{'9':{'key':'card_2001'}}}}"},
+         {"{'notice':{'cards':{'9':{'key':'card_2002'}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"key":"card_2001","level":1,"quality":4,"rank":3,"score":500})", text(entry(r.cards, "9")));
+             EXPECT_EQ(R"({"id":9,"key":"card_2002","level":1,"quality":5,"rank":4,"score":500})",
+                       text(entry(r.cards, "9")));
          },
          {kCards}},
         {"a level notice gives the level gain",
@@ -161,7 +162,7 @@ const std::vector<MergeCase>& mergeCases()
         {"base values, end times, troops, caps and research levels merge; fight and name stay",
          [](PlayerRecord&, RecordingServices&) { CardTable.find("card_1001")->max_level = 0; },
          {"{'notice':{'base':{'copper':1,'max_mana':600,'next_compass_cd':30,'free_slot_info':{'1':{'cd':5}},"
-          "'troop':{'troop_archer':{'level':2},'troop_navy':{'level':1}},'card_max_level':30,"
+          "'troop':{'troop_archer':2,'troop_navy':1},'card_max_level':30,"
           "'lab_research_list':{'1':'r1_1','99':'r9_1'},'fight':1,'name':'x','hp':'12'}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
              EXPECT_EQ(1, r.copper);
@@ -169,8 +170,7 @@ const std::vector<MergeCase>& mergeCases()
              EXPECT_EQ(500, Value(r.tower)["last_max_mana"].getInt());
              EXPECT_EQ(kNow + 30, r.nextCompassEndTime);
              EXPECT_EQ(R"({"1":{"cd":1700000005}})", text(r.freeSlotInfo));
-             EXPECT_EQ(R"({"troop_archer":{"level":2},"troop_infantry":{"level":3},"troop_navy":{"level":1}})",
-                       text(r.troops));
+             EXPECT_EQ(R"({"troop_archer":2,"troop_infantry":3,"troop_navy":1})", text(r.troops));
              EXPECT_EQ(30, r.cardMaxLevel);
              EXPECT_EQ(24, CardTable.find("card_1001")->max_level);  // twice the player's level
              EXPECT_EQ("[1,1]", text(r.labResearchLevels));
@@ -234,7 +234,7 @@ const std::vector<MergeCase>& mergeCases()
              EXPECT_EQ(3, chapter1["status"].getInt());
              EXPECT_EQ(1, chapter1["perfect"].getInt());
              EXPECT_TRUE(chapter1["extra"].isNull());
-             EXPECT_EQ(R"({"attack_times":2,"chapter_key":"chapter_1","star":2,"status":2})",
+             EXPECT_EQ(R"({"attack_times":2,"chapter_key":"chapter_1","star":2,"status":1})",
                        text(chapter1["missions"]["1001"]));
              EXPECT_EQ(R"({"chapter_key":"chapter_1","star":1})", text(chapter1["missions"]["1003"]));
              EXPECT_EQ(R"({"missions":{"9001":{"chapter_key":"chapter_9","star":1}}})",
@@ -257,7 +257,8 @@ const std::vector<MergeCase>& mergeCases()
          nullptr,
          {"{'notice':{'items':{'21':{'num':5,'foo':1},'22':{'key':'item_x','num':1}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"21":{"key":"item_scroll_1","num":5},"22":{"key":"item_x","num":1}})", text(r.items));
+             EXPECT_EQ(R"({"21":{"id":21,"key":"item_scroll_1","num":5},"22":{"key":"item_x","num":1}})",
+                       text(r.items));
          },
          {kItems}},
         {"a removed item goes and the notification is still posted",
@@ -278,8 +279,7 @@ const std::vector<MergeCase>& mergeCases()
          nullptr,
          {"{'notice':{'lineups':{'lineup_1':{'unlock_count':'4','cards':[1]},'lineup_2':{'unlock_count':1}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"lineup_1":{"cards":[3,5],"unlock_count":0},"lineup_2":{"unlock_count":1}})",
-                       text(r.lineups));
+             EXPECT_EQ(R"({"lineup_1":{"unlock_count":0},"lineup_2":{"unlock_count":1}})", text(r.lineups));
          },
          {}},
         {"awards are removed or replaced whole",
@@ -398,28 +398,31 @@ const std::vector<MergeCase>& mergeCases()
          {kBuilding}},
         {"activity changes apply first entries and the island mark",
          nullptr,
-         {"{'notice':{'act':{'grade_reward':{'3':1,'5':1},'vip_bag':{'9':1},'login_bag':{'1':2,'2':5},"
+         {"{'notice':{'act':{'grade_reward':{'3':1,'5':1},'vip_bag':{'9':4,'1':4},"
+          "'login_bag':{'1':{'status':2},'2':{'status':5}},"
           "'island':null,'turn_card':{'already_get_award':{'b':1,'a':2}},'witch':{'status1':0},"
-          "'recharge':{'r2':1}}}}"},
+          "'recharge':{'gain_info':{'1':1}}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"5":{"gold":20}})", text(r.gradeRewards));
-             EXPECT_EQ(R"({"1":0,"2":0})", text(r.vipBag));
-             EXPECT_EQ(R"({"1":2})", text(r.loginBag));
+             EXPECT_EQ(R"({"5":{}})", text(r.gradeRewards));
+             EXPECT_EQ(R"({"1":4,"2":4})", text(r.vipBag));  // only the first level, "1"
+             EXPECT_EQ(R"({"1":{"status":2}})", text(r.loginBag));
              EXPECT_EQ("", Value(r.activities)["island"].getString());
              EXPECT_TRUE(Value(r.activities)["island"].isString());
              EXPECT_EQ(R"({"a":2})", text(Value(r.turnCard)["already_get_award"]));
              EXPECT_EQ(0, Value(r.witch)["status1"].getInt());
-             EXPECT_EQ(R"({"r1":0,"r2":1})", text(r.recharge));
+             EXPECT_EQ(R"({"gain_info":{"1":1},"next_req_num":200,"now_level":1})", text(r.recharge));
          },
          {kBase}},
         {"module changes keep a zero mana cool-down and apply only the first friendship entry",
          nullptr,
-         {"{'notice':{'module':{'get_mana':{'cd':0,'status':1},'friendship':{'gifts':5,'points':99},"
+         {"{'notice':{'module':{'get_mana':{'cd':0,'status':1},'friendship':{'2':{'is_unlock':1,'card_id':5},"
+          "'1':{'is_unlock':1,'card_id':7}},"
           "'sea':{'auto_cd':9},'match':{'match_cd':60},'daily_task':{'dt1':{'status':1}}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
              Value modules = r.modules;
              EXPECT_EQ(R"({"cd":1700000400,"index":1,"status":1})", text(modules["get_mana"]));
-             EXPECT_EQ(R"({"gifts":5,"points":10})", text(modules["friendship"]));
+             EXPECT_EQ(R"({"1":{"card_id":7,"is_unlock":1},"2":{"card_id":0,"is_unlock":0}})",
+                       text(modules["friendship"]));
              EXPECT_EQ(R"({"auto_cd":9,"is_auto":0})", text(modules["sea"]));
              EXPECT_EQ(kNow + 60, modules["match"]["end_cd"].getInt());
              EXPECT_EQ(1000, modules["match"]["match_cd"].getInt());
@@ -428,9 +431,13 @@ const std::vector<MergeCase>& mergeCases()
          {kBase}},
         {"chapter tasks merge every key and drop null ones",
          nullptr,
-         {"{'notice':{'chapters_task':{'chapter_1':{'2':2,'3':0},'chapter_x':null}}}"},
+         {"{'notice':{'chapters_task':{'chapter_1':{'more':[]},'chapter_x':null}}}",
+          "{'notice':{'chapters_task':{'chapter_1':{'tasks':[{'status':2}]},'chapter_2':{'tasks':[]},"
+          "'chapter_3':{}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"chapter_1":{"1":0,"2":2,"3":0}})", text(r.chapterTasks));
+             // A chapter whose tasks come empty is held, as empty: its boxes show closed.
+             EXPECT_EQ(R"({"chapter_1":{"more":[],"tasks":[{"status":2}]},"chapter_2":{"tasks":[]},"chapter_3":{}})",
+                       text(r.chapterTasks));
          },
          {}},
         {"dynamic counts are replaced whole when the reply has them",
@@ -545,6 +552,21 @@ TEST_F(ReplyMergeTest, AnEndTimeIsTakenWhenTheReplyIsAppliedAndStaysWhenTheClock
     EXPECT_EQ(kNow + 1200, record().nextCompassEndTime);  // taken at load, not moved by the clock
     EXPECT_EQ(kNow + 400, Value(record().modules)["get_mana"]["cd"].getInt());
     EXPECT_EQ(kNow + 3600, Value(record().tavern)["enlist_cd_endtime"].getInt());
+}
+
+TEST_F(ReplyMergeTest, AChapterANoticeOpensPassesTheRoadUnderItsKeyAndIsReportedOpened)
+{
+    loadFixturePlayer();
+    const Value notice = json(
+        "{'chapters':{'chapter_2':{'status':0,'perfect':0,'pass_is_award':0,'perfect_is_award':0}},"
+        "'missions':{'2001':{'chapter_key':'chapter_2','status':0,'star':0}}}");
+    EXPECT_EQ("", sendReply("test.chapter", Value(JsonCore::Object()), notice));
+    EXPECT_EQ(R"({"missions":{"2001":{"chapter_key":"chapter_2","star":0,"status":0}},"pass_is_award":0,)"
+              R"("perfect":0,"perfect_is_award":0,"status":0})",
+              text(entry(record().chapters, "chapter_2")));
+    EXPECT_TRUE(record().newChapterOpened);
+    EXPECT_EQ(std::vector<std::string>{"1/Reef of Bells"}, services.missionsBegun);
+    EXPECT_EQ(std::vector<std::string>{kChapters}, takeNotifications());
 }
 
 }  // namespace
