@@ -222,12 +222,21 @@ void Value::setNull()
     release();
 }
 
+void Value::becomeEmpty(ValueType type)
+{
+    release();
+    if (type == kObject) {
+        m_object = new Object();
+    } else {
+        m_array = new Array();
+    }
+    m_type = type;
+}
+
 Value& Value::operator[](const std::string& key)
 {
     if (m_type != kObject) {
-        release();
-        m_type = kObject;
-        m_object = new Object();
+        becomeEmpty(kObject);
     }
     return (*m_object)[key];
 }
@@ -240,9 +249,7 @@ Value& Value::operator[](const char* key)
 Value& Value::operator[](unsigned index)
 {
     if (m_type != kArray) {
-        release();
-        m_type = kArray;
-        m_array = new Array();
+        becomeEmpty(kArray);
     }
     if (index >= m_array->m_values.size()) {
         m_array->m_values.resize(static_cast<size_t>(index) + 1);

@@ -72,6 +72,10 @@ public:
     bool getBoolean() const;
     const Object& getObject() const;
     const Array& getArray() const;
+    // The members (elements) for writing in place; a value of another type first becomes an
+    // empty object (array), what it held discarded, as member access does.
+    Object& editObject();
+    Array& editArray();
     // The object's members moved out, leaving the value null; another type gives an empty
     // object and is left as it was. For a holder of a value of its own that keeps only the
     // members: a large tree is not copied once more.
@@ -124,6 +128,8 @@ private:
     friend class detail::ReaderAccess;
 
     bool holdsTree() const { return m_type == kObject || m_type == kArray; }
+    // Drops the payload and holds an empty object or array (type kObject or kArray).
+    void becomeEmpty(ValueType type);
     // Where the payload of a string, object or array lies; 0 for the others.
     std::uintptr_t payloadAddress() const
     {
@@ -484,6 +490,22 @@ inline const Object& Value::getObject() const
 inline const Array& Value::getArray() const
 {
     return m_type == kArray ? *m_array : sharedEmptyArray();
+}
+
+inline Object& Value::editObject()
+{
+    if (m_type != kObject) {
+        becomeEmpty(kObject);
+    }
+    return *m_object;
+}
+
+inline Array& Value::editArray()
+{
+    if (m_type != kArray) {
+        becomeEmpty(kArray);
+    }
+    return *m_array;
 }
 
 }  // namespace JsonCore

@@ -127,6 +127,13 @@ std::size_t characters(const std::string& text, std::size_t limit, std::size_t* 
     return count;
 }
 
+// The characters of a text, or of an integer's digits.
+std::size_t textLength(const Value& value)
+{
+    std::size_t cut = 0;
+    return value.isString() ? characters(value.getString(), 0, &cut) : std::to_string(value.getInt()).size();
+}
+
 bool isScalar(ReplyShape::Kind kind)
 {
     return kind != ReplyShape::Kind::Any && kind != ReplyShape::Kind::Object && kind != ReplyShape::Kind::Keyed &&
@@ -310,7 +317,8 @@ public:
                        std::find(shape.states.begin(), shape.states.end(), value.getInt()) != shape.states.end();
             case ReplyShape::Kind::Text:
                 // Never more characters than bytes.
-                return value.isString() && (shape.maxLength == 0 || value.getString().size() <= shape.maxLength);
+                return value.isString() && (shape.maxLength == 0 || value.getString().size() <= shape.maxLength) &&
+                       (shape.leastLength == 0 || textLength(value) >= shape.leastLength);
             case ReplyShape::Kind::Id:
                 if (!shape.table.empty()) {
                     return false;
@@ -382,7 +390,16 @@ public:
             case ReplyShape::Kind::List:
                 return value.getType() == JsonCore::kArray || refuse(why, "not a list");
             case ReplyShape::Kind::Text:
-                return value.isString() || (value.isInteger() && shape.integerAsText) || refuse(why, "not a text");
+                if (!(value.isString() || (value.isInteger() && shape.integerAsText))) {
+                    return refuse(why, "not a text");
+                }
+                if (shape.leastLength != 0 && textLength(value) < shape.leastLength) {
+                    *why = shape.leastLength == 1 ? "an empty text"
+                                                  : "a text of fewer than " + std::to_string(shape.leastLength) +
+                                                        " characters";
+                    return false;
+                }
+                return true;
             default:
                 return readsAsScalar(shape, value, why, tableMiss);
         }
@@ -828,6 +845,10 @@ private:
     // Whether a scalar is the fallback its declaration names, which reads as itself.
     static bool readsAsItsFallback(const ReplyShape& shape, const Value& value)
     {
+        if (shape.kind == ReplyShape::Kind::Text && shape.leastLength != 0) {
+            // Its fallback is shorter than it takes: what was read as it once stays so.
+            return value == (shape.hasFallback ? shape.fallback : Value(""));
+        }
         return isScalar(shape.kind) && shape.hasFallback && value == shape.fallback;
     }
 
@@ -937,6 +958,10 @@ private:
     __attribute__((always_inline)) bool memberStands(const ReplyField& field, Value& member)
     {
         const ReplyShape& shape = *field.shape;
+        if (field.failsWhenUnread && !member.isNull() && !readsOrIsKept(shape, member, nullptr)) {
+            // Its fallback does not stand for it.
+            return false;
+        }
         // A table's id as a text, as most come (a card's, an item's key): what standsAsDeclared
         // would find, without its call.
         if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty() && !shape.hasFallback) {
@@ -1228,11 +1253,12 @@ ReplyShapePtr time()
     return make(ReplyShape::Kind::Time);
 }
 
-ReplyShapePtr text(unsigned maxLength)
+ReplyShapePtr text(unsigned maxLength, unsigned leastLength)
 {
     auto shape = std::make_shared<ReplyShape>();
     shape->kind = ReplyShape::Kind::Text;
     shape->maxLength = maxLength;
+    shape->leastLength = leastLength;
     return shape;
 }
 
@@ -1393,6 +1419,9 @@ void ReplyDeclarations::addRecordLookup(const std::string& section, Lookup holds
 
 bool ReplyDeclarations::recordHolds(const std::string& section, const std::string& id) const
 {
+    if (section == kWholeEntries) {
+        return false;
+    }
     const auto found = m_record.find(section);
     return found != m_record.end() && found->second(id);
 }
@@ -1444,7 +1473,7 @@ std::vector<std::string> ReplyDeclarations::missingLookups() const
         }
     }
     for (const std::string& section : sections) {
-        if (!hasRecordLookup(section)) {
+        if (!hasRecordLookup(section) && section != kWholeEntries) {
             missing.push_back("record section \"" + section + "\"");
         }
     }

@@ -88,6 +88,8 @@ public:
     bool numberAsText = false;
     // Text: the characters a screen shows; 0 for no limit. Text may be sent as an integer too.
     unsigned maxLength = 0;
+    // Text: fewer characters than this do not read (an empty address is no address).
+    unsigned leastLength = 0;
     bool integerAsText = false;
     // State: the values it may take.
     std::vector<int> states;
@@ -111,7 +113,9 @@ ReplyShapePtr id(IdForm form, const std::string& table = std::string());
 ReplyShapePtr integer();
 ReplyShapePtr count();
 ReplyShapePtr time();
-ReplyShapePtr text(unsigned maxLength);
+// A text of at most maxLength characters shown (longer ones are cut); one of fewer than
+// leastLength does not read, and takes its fallback (or fails the reply, with failsReply()).
+ReplyShapePtr text(unsigned maxLength, unsigned leastLength = 0);
 ReplyShapePtr state(std::initializer_list<int> states);
 ReplyShapePtr awardType();
 ReplyShapePtr flag();
@@ -124,6 +128,8 @@ ReplyShapePtr keyed(IdForm keyForm, ReplyShapePtr entry, const std::string& tabl
 // members and its own id (its entry id) must be its key, or it is left out; an entry for an id
 // the record holds changes the members it carries, each read as declared, and misses none.
 // Whether the record holds an id is asked of the look-up added for section. entry is an object.
+// Under the section ReplyDeclarations::kWholeEntries no id is held: every entry must be whole
+// and carry its key as its own id (a list of servers keyed by their ids).
 ReplyShapePtr entities(IdForm keyForm, ReplyShapePtr entry, const std::string& section);
 ReplyShapePtr list(ReplyShapePtr entry);
 // The same shape, also accepting a number sent as its text ("7" for 7), as the game reads it.
@@ -176,6 +182,8 @@ public:
     // look-up answers true while its table is not loaded, when nothing can be told. The award
     // types are the table kAwardTypes.
     static constexpr const char* kAwardTypes = "award type";
+    // The record section whose look-up holds no id, needing none added (see entities()).
+    static constexpr const char* kWholeEntries = "whole entries";
     using Lookup = std::function<bool(const std::string& id)>;
     // Adds or replaces the table's look-up; an empty one is a mistake, logged and not added.
     void addTable(const std::string& name, Lookup holds);

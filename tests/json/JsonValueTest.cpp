@@ -46,6 +46,24 @@ TEST(JsonValueTest, ElementAccessOnAnotherTypeMakesAnArrayOfNulls)
     }
 }
 
+TEST(JsonValueTest, EditingWritesInPlaceAndMakesAnotherTypeEmptyFirst)
+{
+    Value value;
+    value.loadFromString(R"({"a":[1,2],"b":{"c":1,"d":2}})");
+    value["a"].editArray().pushBack(Value(3));
+    Object& members = value["b"].editObject();
+    members.erase(members.find("c"));
+    EXPECT_EQ(&members, &value["b"].getObject());
+    EXPECT_EQ("{a:[1,2,3],b:{d:2}}", describe(value));
+    for (Value other : {Value(), Value("text"), Value(7), Value(Array())}) {
+        SCOPED_TRACE(describe(other));
+        EXPECT_EQ(0u, other.editObject().getSize());
+        EXPECT_EQ(kObject, other.getType());
+        other.editArray().pushBack(Value(1));
+        EXPECT_EQ("[1]", describe(other));
+    }
+}
+
 TEST(JsonValueTest, ElementAccessPastTheEndGrowsTheArrayWithNulls)
 {
     Value value;

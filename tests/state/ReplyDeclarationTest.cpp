@@ -84,6 +84,11 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         {"null for an id", rs::id(IdForm::Text), "null", "null", ""},
         {"text counted in characters", rs::text(2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
         {"integer for a text", rs::text(5), "12", "\"\"", "is 12, not a text; read as \"\""},
+        {"text of its least length", rs::text(5, 2), "\"\u00e9\u00e9\"", "\"\u00e9\u00e9\"", ""},
+        {"text shorter than its least", rs::text(5, 2), "\"\u00e9\"", "\"\"",
+         "is \"\u00e9\", a text of fewer than 2 characters; read as \"\""},
+        // Its fallback: the screen shows nothing. Only a field that fails the reply refuses it.
+        {"empty text where one is needed", rs::text(0, 1), "\"\"", "\"\"", ""},
         {"integer taken as a text", rs::orInteger(rs::text(5)), "12", "12", ""},
         {"id", rs::id(IdForm::Either, shared_shapes::kCardTable), "\"card_1\"", "\"card_1\"", ""},
         // The screen draws an id it cannot look up with its fallback (a card's head).
@@ -316,7 +321,11 @@ TEST_F(ReplyDeclarationTest, AFieldTheReplyCannotDoWithoutFailsItNamingTheFieldA
         {"rplayer.init", R"({"base":null})", R"(data "base" is null, not an object)"},
         {"rplayer.init", R"({"role_id":"r9"})", R"(data "base" is missing, not an object)"},
         {"rplayer.init", R"([])", R"(data is an array, not an object)"},
+        // An address must hold something to be one.
+        {"test.address", R"({"url":""})", R"(data "url" is "", an empty text)"},
+        {"test.address", R"({"url":"h"})", ""},
     };
+    ReplyDeclarations::shared().declare("test.address").dataHolds({rs::field("url", rs::text(0, 1)).failsReply()});
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + c.data);
         forgetReplyFaults();
@@ -416,6 +425,23 @@ TEST_F(ReplyDeclarationTest, AnEntitySectionTakesRemovalsWholeNewEntriesAndUpdat
     EXPECT_EQ(0u, checkReply("test.entities", data, notice));
     EXPECT_EQ(checked, notice);
     EXPECT_TRUE(again.linesFrom("replies: ").empty()) << again.text();
+
+    // A section no record holds takes every entry whole, under its own id.
+    declarations.declare("test.whole")
+        .dataHolds({
+            rs::field("list", rs::entities(IdForm::Integer,
+                                           rs::object({
+                                               rs::field("server_id", rs::id(IdForm::Integer)).entryId(),
+                                               rs::field("name", rs::text(8)).need(),
+                                           }),
+                                           ReplyDeclarations::kWholeEntries)),
+        });
+    EXPECT_EQ(std::vector<std::string>{}, declarations.missingLookups());
+    Value servers = parsed(R"({"list":{"1":{"server_id":1,"name":"a"},"2":{"server_id":3,"name":"b"},
+                                      "4":{"name":"c"},"5":{"server_id":5}}})");
+    Value none;
+    EXPECT_EQ(1u, checkReply("test.whole", servers, none));
+    EXPECT_EQ(parsed(R"({"list":{"1":{"server_id":1,"name":"a"}}})"), servers);
 
     // Entries that each read whole are still left out under another id than their own.
     Value misfiled = parsed(R"({"items":{"606":{"id":606,"key":"box","num":2},
