@@ -68,12 +68,15 @@ void continueSmithyGuide()
     }
 }
 
-// The item record a forge reply's notice carries first (its item id to the record).
+// The forged item's record in the reply's notice, under the id the forge sent: the notice may
+// carry other items too, and its first by key is then another.
 RecordView forgedRecord(GameServiceResponse* response)
 {
-    const RecordView items = RecordView(response->getNotice())["items"];
-    const JsonCore::Object& entries = items.asObject();
-    return entries.getSize() != 0 ? items[entries.getBegin()->first] : RecordView();
+    const GameServiceRequest* request = response->getRequest();
+    if (request == nullptr || request->getParams().getSize() == 0) {
+        return RecordView();
+    }
+    return RecordView(response->getNotice())["items"][std::to_string(request->getParams()[0].getInt())];
 }
 
 // On its own over the window, as the frame shows it.

@@ -24,8 +24,8 @@ void declareCityReplies(ReplyDeclarations& declarations)
     // The spoils collected, shown as they came (a refused collection carries none).
     declarations.declare("rdock.gain_raid").dataHolds({shownAwardList()});
 
-    // The forge's result is the strengthened item's record, the first member of the notice's
-    // items; a refused forge carries none.
+    // The forge's result is the strengthened item's record, under the item id the forge sent, among
+    // the notice's items; a refused forge carries none.
     for (const char* request : {"ritem.up_level", "ritem.batch_up_level"}) {
         declarations.declare(request).noticeHolds({alwaysInNotice(declarations, "items")});
     }
@@ -33,6 +33,12 @@ void declareCityReplies(ReplyDeclarations& declarations)
     // The drawn cards are the ones the notice's cards add.
     declarations.declare("rcard.draw").noticeHolds({alwaysInNotice(declarations, "cards")});
 
-    // The collected rite's state; its members are the module section's, read by the record.
-    declarations.declare("rtower.get_mana").noticeHolds({field("module", object({field("get_mana", object({}))}))});
+    // The rite's state after the collection: its status (only 0 is told apart), the seconds left
+    // (0 keeps the end time the record holds) and its hour option (below zero, none chosen).
+    declarations.declare("rtower.get_mana")
+        .noticeHolds({field("module", object({field("get_mana", object({
+                                                                    field("status", integer()),
+                                                                    field("cd", integer()),
+                                                                    field("index", integer()),
+                                                                }))}))});
 }

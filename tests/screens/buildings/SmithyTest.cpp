@@ -233,8 +233,10 @@ TEST_F(SmithyTest, TheForgeChecksPricesFirstThenTheLimits)
 
 TEST_F(SmithyTest, AStrengtheningShowsItsEffectAndTakesNoTapUntilItEnds)
 {
+    // The forged piece is read under the id sent, though another item comes first in the notice.
     startServer({{"ritem.up_level", "{'code':0,'data':{'error':0},'notice':{'base':{'copper':51175},"
-                                    "'items':{'610':{'level':5,'effect':150,'next_effect':165}}}}"}});
+                                    "'items':{'100':{'id':100,'key':'material_iron','num':2},"
+                                    "'610':{'level':5,'effect':150,'next_effect':165}}}}"}});
     record().smithy["lv"] = 5;
     SmithyBGLayer* frame = openFrame();
     SmithyForgeLayer* page = forge(frame);
