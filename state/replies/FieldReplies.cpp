@@ -33,8 +33,7 @@ ReplyShapePtr opponent(bool uidSentBack)
         field("rank", integer()),
         field("win_rate", integer()),
         field("lineup_key", id(IdForm::Text)),
-        // One that does not read, or that the table lacks, is drawn with the fallback head; an
-        // empty one ends the arena's list.
+        // One that is empty, does not read or names no card is drawn with the fallback head.
         field("card_key", withFallback(id(IdForm::Text, kCardTable), JsonCore::Value(""))),
     });
 }
