@@ -26,16 +26,22 @@ ReplyShapePtr opponent(bool uidSentBack)
     return object({
         uid,
         field("name", text(kNameLength)),
-        field("vip", count()),
-        field("fight", count()),
-        field("level", count()),
-        // A rank tells a place, which the server may give below one.
+        // Only shown, each as its number.
+        field("vip", integer()),
+        field("fight", integer()),
+        field("level", integer()),
         field("rank", integer()),
-        field("win_rate", count()),
+        field("win_rate", integer()),
         field("lineup_key", id(IdForm::Text)),
-        // One that does not read, or that the table lacks, is drawn with the fallback head.
-        field("card_key", id(IdForm::Text, kCardTable)),
+        // One that is empty, does not read or names no card is drawn with the fallback head.
+        field("card_key", withFallback(id(IdForm::Text, kCardTable), JsonCore::Value(""))),
     });
+}
+
+// The encounter a mission's fight met: none is type 0 with an empty id.
+ReplyField metEncounter()
+{
+    return field("event_id", withFallback(id(IdForm::Either), JsonCore::Value("")));
 }
 
 // What a mission's fight tells of the encounter it met.
@@ -46,21 +52,16 @@ void declareMissionFights(ReplyDeclarations& d)
             // 0 the server's battle, 1 a prerecorded one; another value starts no battle.
             field("x", integer()),
             field("event_type", integer()),
-            field("event_id", id(IdForm::Either)),
+            metEncounter(),
+            // A prerecorded battle is read from its file: the reply then holds none.
             field("battle_data", battleRecordShape()),
         });
-    // A sweep's battle is shown, not played: its drops are read here, not by the battle.
-    const ReplyShapePtr drops = list(awardShape());
+    // A sweep's battle is shown, not played, the same record as a fight's.
     d.declare("rmission.sweep")
         .dataHolds({
             field("event_type", integer()),
-            field("event_id", id(IdForm::Either)),
-            foughtBattle({
-                field("base", object({
-                                  field("awards", drops),
-                                  field("holiday_awards", drops),
-                              })),
-            }),
+            metEncounter(),
+            foughtBattle(),
         });
 }
 
@@ -79,11 +80,12 @@ void declareInventory(ReplyDeclarations& d)
     d.declare("rplayer.unlock_storage");
     d.declare("shop.get_new_price")
         .dataHolds({
-            field("new_price_list", keyed(IdForm::Text, count())).need(),
+            // A price that does not read is shown and checked as 0.
+            field("new_price_list", keyed(IdForm::Text, integer())).need(),
         });
     d.declare("shop.sbuy")
         .dataHolds({
-            field("next_price", count()),
+            field("next_price", integer()),
         });
 }
 
@@ -151,22 +153,24 @@ void declareArena(ReplyDeclarations& d)
                                      }))
                 .need(),
         });
+    // A list sent as null leaves the one kept from the last reply.
+    const ReplyShapePtr opponents = withFallback(list(opponent(false)), JsonCore::Value());
     d.declare("rarena.enter")
         .dataHolds({
-            field("opp_list", list(opponent(false))),
+            field("opp_list", opponents),
         });
     d.declare("rarena.refurbish")
         .dataHolds({
-            field("opp_list", list(opponent(false))),
+            field("opp_list", opponents),
         });
     d.declare("rarena.rank_list")
         .dataHolds({
             field("rank_list", list(object({
                                    field("name", text(kNameLength)),
-                                   field("score", count()),
-                                   field("win_rate", count()),
+                                   field("score", integer()),
+                                   field("win_rate", integer()),
                                    field("rank", integer()),
-                                   field("level", count()),
+                                   field("level", integer()),
                                    field("card_key", id(IdForm::Text, kCardTable)),
                                })))
                 .need(),
@@ -217,10 +221,10 @@ void declareIslands(ReplyDeclarations& d)
                                    // by the marker of that number; one that does not read is
                                    // none, and the room offers nothing to send.
                                    field("status", withFallback(integer(), JsonCore::Value())),
-                                   field("capture_second", time()),
+                                   field("capture_second", integer()),
                                    field("capture_name", text(kNameLength)),
-                                   field("user_num", count()),
-                                   field("fight_num", count()),
+                                   field("user_num", integer()),
+                                   field("fight_num", integer()),
                                    field("enmity_uid", orInteger(text(kUidLength))),
                                    field("card_status", integer()),
                                })))
@@ -231,22 +235,14 @@ void declareIslands(ReplyDeclarations& d)
     // Whether one was won is read before it plays, and what was gained shown after it.
     d.declare("island.do_fight")
         .dataHolds({
-            field("battle_data", battleRecordShape({
-                                     field("base", object({
-                                                       field("result", object({
-                                                                           field("result", integer()).need(),
-                                                                       }))
-                                                           .need(),
-                                                   }))
-                                         .need(),
-                                 })),
+            field("battle_data", battleRecordShape()),
             field("add_type", text(kGainTypeLength)),
-            field("add_num", count()),
+            field("add_num", integer()),
         });
     d.declare("island.leave")
         .dataHolds({
             field("add_type", text(kGainTypeLength)),
-            field("add_num", count()),
+            field("add_num", integer()),
         });
     d.declare("island.use_garrison_card")
         .dataHolds({

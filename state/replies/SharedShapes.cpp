@@ -13,21 +13,49 @@ ReplyField errorField()
 
 ReplyShapePtr awardShape()
 {
+    // A type the award table lacks is kept as sent: the cells draw it with the fallback picture.
     return object({
-        field("type", awardType()).entryId(),
+        field("type", awardType()).need(),
         field("key", orInteger(text(kKeyLength))),
         field("num", count()).need(),
     });
 }
 
-ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members)
+ReplyShapePtr battleRecordShape()
 {
-    return withFallback(object(members), JsonCore::Value());
+    const ReplyShapePtr drops = list(awardShape());
+    // The steps and the two sides are the battle parser's own to read and to report.
+    return withFallback(object({
+                            field("base", object({
+                                              field("result", object({
+                                                                  // 1 won, any other value lost.
+                                                                  field("result", integer()).need(),
+                                                                  field("rank", integer()),
+                                                                  field("kill", integer()),
+                                                                  field("lost", integer()),
+                                                                  field("add_exp", integer()),
+                                                                  field("cards", list(object({
+                                                                                     field("card_key", id(IdForm::Text, kCardTable)),
+                                                                                     field("id", integer()),
+                                                                                     field("old_level", integer()),
+                                                                                     field("old_exp", integer()),
+                                                                                     field("now_level", integer()),
+                                                                                     field("now_exp", integer()),
+                                                                                     field("add_exp", integer()),
+                                                                                 }))),
+                                                              }))
+                                                  .need(),
+                                              field("awards", drops),
+                                              field("holiday_awards", drops),
+                                          }))
+                                .need(),
+                        }),
+                        JsonCore::Value());
 }
 
-ReplyField foughtBattle(std::initializer_list<ReplyField> members)
+ReplyField foughtBattle()
 {
-    return field("battle_data", battleRecordShape(members)).need();
+    return field("battle_data", battleRecordShape()).need();
 }
 
 ReplyField shownAwardList()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 
 #include "net/ReplyDeclaration.h"
@@ -30,16 +29,16 @@ constexpr const char* kSeaMonsterTable = "sea monster";
 // A reply's refusal code: missing on success, so never required; one that does not read is a
 // refusal (kMalformedReply).
 ReplyField errorField();
-// An award: its type (one the award table lacks shows nothing, so the award is left out), the
-// row of its kind (a resource's "key" may be empty or left out; an integer reads as its
+// An award: its type (one the award table lacks is kept, and drawn with the fallback picture),
+// the row of its kind (a resource's "key" may be empty or left out; an integer reads as its
 // decimal text) and how many.
 ReplyShapePtr awardShape();
-// A fight's record, read by the battle's own parser: outside it only its being an object is
-// relied on, and the members named (a refusal comes without one). One that is no object reads
+// A fight's record, the same for every fight: its outcome and its drops, read before and after
+// it plays; its steps and sides are read by the battle's own parser. One that is no object reads
 // as none, so that no fight starts on it.
-ReplyShapePtr battleRecordShape(std::initializer_list<ReplyField> members = {});
-// The battle a fight's reply always holds (a refusal comes without one), with those members.
-ReplyField foughtBattle(std::initializer_list<ReplyField> members = {});
+ReplyShapePtr battleRecordShape();
+// The battle a fight's reply always holds (a refusal comes without one).
+ReplyField foughtBattle();
 // The awards a claim's reply always holds and its screen shows (an empty list where it holds
 // none that read), in place of the list every reply may carry.
 ReplyField shownAwardList();

@@ -433,7 +433,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'opp_list':[{'uid':'a1','name':'Ann','level':9,'rank':-2,'card_key':5},"
          "{'uid':'b2','name':'Bo','level':9,'rank':3,'card_key':'card_1002'}]}}",
          [this] { ASSERT_NE(nullptr, openScreen<ArenaLayer>(scene, ArenaLayer::Args{ArenaLayer::kEntryFromBattle})); },
-         {R"(rarena.enter data "opp_list"[] "card_key" is 5, not an id; read as nothing)"},
+         {R"(rarena.enter data "opp_list"[] "card_key" is 5, not an id; read as "")"},
          [this] {
              // Both are offered, each at his place, which the challenge sends.
              ASSERT_EQ(2u, arenaState().opponents.getSize());
@@ -529,7 +529,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("RankingBtn"));
          },
-         {R"(rarena.rank_list data "rank_list"[] "score" is "lots", not a count; read as 0)"},
+         {R"(rarena.rank_list data "rank_list"[] "score" is "lots", not an integer; read as 0)"},
          [] {
              ASSERT_EQ(1u, arenaState().ranking.getSize());
              EXPECT_EQ(JsonCore::Value(0), record_reading::memberOf(arenaState().ranking[0], "score"));
