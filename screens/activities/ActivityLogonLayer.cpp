@@ -241,7 +241,8 @@ void ActivityLogonLayer::onTurnCardResponse(GameServiceResponse* response)
     // The turn and its card are always sent, but required here: a fallback the declaration gave
     // them would be merged into the record's turns. What they hold is declared.
     const RecordView turn = RecordView(response->getNotice()).required("act").required("turn_card");
-    const int turnsLeft = turn["award_count"].asCount();
+    // Shown as it came: below one, no card turns.
+    const int turnsLeft = turn["award_count"].asInt();
     const RecordView wonAward = turn.required("already_get_award")["0"];
     const JsonCore::Value award(wonAward.asObject());
 

@@ -111,11 +111,14 @@ ReplyShapePtr baseNoticeShape()
         field("unlock_card_count", count()),
         field("max_friend_num", count()),
         field("max_union_num", count()),
-        // By ally uid: the indexes of the ally's level and VIP awards already taken.
-        field("union_award_info", keyed(IdForm::Text, object({
-                                                          field("level", list(integer())),
-                                                          field("vip", list(integer())),
-                                                      }))),
+        // By ally uid, the indexes of the awards already taken for the ally's level and VIP level.
+        // It replaces the record's whole: one that does not read is none, so that the record's
+        // stands.
+        field("union_award_info", withFallback(keyed(IdForm::Text, object({
+                                                                       field("level", list(integer())),
+                                                                       field("vip", list(integer())),
+                                                                   })),
+                                               JsonCore::Value())),
     });
 }
 
@@ -334,7 +337,8 @@ ReplyShapePtr levelActivityShape()
     return object({
         dateField("starttime"),
         dateField("endtime"),
-        field("now_level", count()),
+        // Below zero, no progress is shown.
+        field("now_level", integer()),
         field("next_req_num", count()),
         field("gain_info", keyed(IdForm::Integer, integer())),
         field("item_list", keyed(IdForm::Integer, object({

@@ -25,10 +25,8 @@ constexpr const char* kReadForTheirErrorAlone[] = {"rfriend.operate",
                                                    "rfriend.gain_union_award",
                                                    "code.use_sn",
                                                    "ract.first_recharge_reward",
-                                                   "ract.get_award_from_witch",
                                                    "ract.grade_reward",
                                                    "ract.login_reward",
-                                                   "ract.worship",
                                                    "roperator.consume",
                                                    "roperator.deposit",
                                                    "roperator.holiday_exchange",
@@ -54,25 +52,34 @@ bool seaMonsterKnown(const std::string& key)
     return holdsKey(list->second.getObject(), key);
 }
 
-// A friend entry, of the friend list or of a player search; the status differs between them.
-ReplyShapePtr friendEntry(ReplyShapePtr status)
+// A list the screen reads only where it is given: one given as null is none, and one that does not
+// read is none too, so that what the player has stands.
+ReplyShapePtr listWhereGiven(ReplyShapePtr entry)
+{
+    return withFallback(list(std::move(entry)), JsonCore::Value());
+}
+
+// A friend entry, of the friend list or of a player search; the status and the portrait's card
+// differ between them. Levels, powers, ranks and times are shown as they come, whatever their sign.
+ReplyShapePtr friendEntry(ReplyShapePtr status, ReplyShapePtr cardKey)
 {
     return object({
         field("uid", id(IdForm::Text)).entryId(),
         field("name", text(kNameLength)),
-        field("level", count()),
-        field("vip", count()),
-        field("card_key", id(IdForm::Text, kCardTable)),
+        field("level", integer()),
+        field("vip", integer()),
+        field("card_key", std::move(cardKey)),
         field("status", std::move(status)),
         field("ustatus", state({0, 1, 2, 3})),
         field("is_help", integer()),
         field("is_try", integer()),
-        field("base_lineup_key", id(IdForm::Text)),
-        field("fight", count()),
-        field("issue_score", count()),
-        field("win_rate", count()),
-        field("issue_rank", count()),
-        field("last_login_time", time()),
+        // A formation the table lacks, or none at all, shows the empty picture.
+        field("base_lineup_key", text(kKeyLength)),
+        field("fight", integer()),
+        field("issue_score", integer()),
+        field("win_rate", integer()),
+        field("issue_rank", integer()),
+        field("last_login_time", integer()),
     });
 }
 
@@ -81,12 +88,14 @@ void declareFriends(ReplyDeclarations& d)
     // Only a friend, a request either way; anything else is no relation, on no badge.
     d.declare("rfriend.get_list")
         .dataHolds({
-            field("friend_list", list(friendEntry(withFallback(state({1, 2, 3}), JsonCore::Value(0))))),
+            field("friend_list", listWhereGiven(friendEntry(withFallback(state({1, 2, 3}), JsonCore::Value(0)),
+                                                            id(IdForm::Text, kCardTable)))),
         });
-    // Search results also carry 0 or below for no relation.
+    // Search results also carry 0 or below for no relation, and a player without a portrait or a
+    // name comes with an empty one and gets no row.
     for (const char* search : {"rfriend.rand_list", "rfriend.search"}) {
         d.declare(search).dataHolds({
-            field("friend_list", list(friendEntry(integer()))),
+            field("friend_list", listWhereGiven(friendEntry(integer(), text(kKeyLength)))),
         });
     }
     d.declare("rfriend.batch_help")
@@ -103,42 +112,44 @@ void declareSeaEvents(ReplyDeclarations& d)
 {
     // A row's button sends what its state needs: a living monster's owner, a gone monster's rank
     // award. A row stays whatever it lacks (its place is what a claim takes out); one whose
-    // button would send what did not read offers none.
+    // button would send what did not read offers none. A list left out is no monster.
     d.declare("rfriend.get_monster_list")
         .dataHolds({
-            field("monster_list", list(object({
+            field("monster_list", listWhereGiven(object({
                                       field("uid", id(IdForm::Text)),
                                       field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
                                       field("name", text(kNameLength)),
-                                      field("level", count()),
+                                      field("level", integer()),
                                       field("card_key", id(IdForm::Text, kCardTable)),
-                                      field("monster_level", count()),
-                                      field("monster_hp", count()),
-                                      field("monster_max_hp", count()),
+                                      field("monster_level", integer()),
+                                      field("monster_hp", integer()),
+                                      field("monster_max_hp", integer()),
                                       // Non-zero while it can be fought; one that does not read
                                       // shows no state and offers no button.
                                       field("monster_alive", withFallback(integer(), JsonCore::Value())),
-                                      field("monster_cd", time()),
-                                      field("raward_id", id(IdForm::Integer)),
-                                  })))
-                .need(),
+                                      // Seconds left; the countdown shows zeros below zero.
+                                      field("monster_cd", integer()),
+                                      // Sent back as it came; the server answers for it.
+                                      field("raward_id", integer()),
+                                  }))),
         });
     d.declare("monster.gain_rank_award").dataHolds({shownAwardList()});
+    // A list left out is no record.
     d.declare("monster.get_record")
         .dataHolds({
-            field("monster_record_list", list(object({
+            field("monster_record_list", listWhereGiven(object({
                                              field("card_key", id(IdForm::Text, kCardTable)),
-                                             field("level", count()),
+                                             field("level", integer()),
                                              field("name", text(kNameLength)),
-                                             field("fight_times", count()),
-                                             field("total_hp", count()),
+                                             field("fight_times", integer()),
+                                             field("total_hp", integer()),
                                              field("rate", orInteger(text(kRateLength))),
-                                         })))
-                .need(),
+                                         }))),
         });
+    // A list left out is an offer of nothing.
     d.declare("rencounter.encounter_refresh")
         .dataHolds({
-            field("list", encounterGoodsShape()).need(),
+            field("list", withFallback(encounterGoodsShape(), JsonCore::Value())),
         });
 }
 
@@ -147,13 +158,30 @@ void declareActivities(ReplyDeclarations& d)
     // The turns left and the card turned, and the other cards where the server reveals them.
     const ReplyShapePtr card = object({field("0", awardShape()).need()});
     const ReplyShapePtr turns = object({
-        field("award_count", count()).need(),
+        field("award_count", integer()).need(),
         field("already_get_award", card),
         field("remain", keyed(IdForm::Integer, card)),
     });
     d.declare("ract.turn_card")
         .noticeHolds({
             field("act", object({field("turn_card", turns)})),
+        });
+    // The worship's state and day count as the reply leaves them; the awards it paid come in the
+    // notice's "awards".
+    d.declare("ract.worship")
+        .noticeHolds({
+            field("act", object({field("worship", object({
+                                                      field("status", integer()),
+                                                      field("day_count", integer()),
+                                                  }))})),
+        });
+    // The claim states of the two windows (1 claimed).
+    d.declare("ract.get_award_from_witch")
+        .noticeHolds({
+            field("act", object({field("witch", object({
+                                                    field("status1", integer()),
+                                                    field("status2", integer()),
+                                                }))})),
         });
 }
 
