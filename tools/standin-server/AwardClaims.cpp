@@ -156,7 +156,7 @@ void chapterAward(const RuleCall& call, Claim& claim)
 
 // "rplayer.get_ach_award" [achievement, grade]: the grade's row of the achievement table; the
 // grade must be reached and not yet claimed. Claimed, the next grade of the table is the one the
-// player works on, with the progress he has.
+// player works on, with the count he has now.
 void achievement(const RuleCall& call, Claim& claim)
 {
     Ledger& ledger = call.ledger;
@@ -180,7 +180,8 @@ void achievement(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"achievement", key, gradeKey, "is_gain"}, 1});
     const std::string nextKey = std::to_string(grade + 1);
     if (next.is_object() && ledger.at({"achievement", key, nextKey}).is_null()) {
-        const long long progress = toInteger(member(held, "num"));
+        // The count as it stands now, not as it stood when the claimed grade was reached.
+        const long long progress = ledger.achievementCount(key);
         claim.marks.push_back(
             {{"achievement", key, nextKey},
              {{"status", progress >= toInteger(member(next, "max_step")) ? 1 : 0}, {"is_gain", 0}, {"num", progress}}});
@@ -317,12 +318,12 @@ void seaMonster(const RuleCall& call, Claim& claim)
     const std::string key = toText(member(page, "monster_key"));
     const json boss = seaMonsterRow(ledger.tables(), key);
     if (owner.empty() || !boss.is_object() || toInteger(member(page, "is_kill")) != 1 ||
-        toInteger(member(page, "is_award")) != 0 || toText(ledger.keptAt({"sea_monster_award"})) == key) {
+        toInteger(member(page, "is_award")) != 0 || toText(ledger.keptAt({kSeaMonsterAward})) == key) {
         return refuse(claim);
     }
     claim.awards.push_back(awardEntry(member(boss, "show_award")));
     claim.data["award_list"] = claim.awards;
-    claim.keeps.push_back({{"sea_monster_award"}, key});
+    claim.keeps.push_back({{kSeaMonsterAward}, key});
 }
 
 // "rmission.open_box" [mission]: the box mission's "show_reward", for an attack of the mission
