@@ -499,6 +499,54 @@ void mana(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"module", "get_mana", "index"}, -1});
 }
 
+// "rtavern.free_enlist": the tavern's row at its level ("collect" soldiers, up to "max_hp"),
+// once its free enlisting has cooled down and the soldiers are short; it then cools down for the
+// row's "collect_cd".
+void freeEnlist(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& tavern = ledger.at({"building", "tavern"});
+    const json row = ledger.tables().row("building_tavern.xml", "level", toText(member(tavern, "lv")));
+    if (!tavern.is_object() || !row.is_object() || PlayerBook::coolDownLeft(tavern, "free_enlist_cd", call.now) > 0 ||
+        ledger.holding("hp") >= toInteger(ledger.at({"base", "max_hp"}))) {
+        return refuse(claim);
+    }
+    claim.awards.push_back({{"type", "hp"}, {"key", "hp"}, {"num", toInteger(member(row, "collect"))}});
+    claim.marks.push_back({{"building", "tavern", "free_enlist_cd"}, toInteger(member(row, "collect_cd"))});
+}
+
+// "rcard.lock", "rcard.unlock" [card]: one of the player's cards is locked (kept from a sale) or
+// unlocked.
+void cardLock(const RuleCall& call, Claim& claim, int lock)
+{
+    const std::string id = callParam(call, 0);
+    if (id.empty() || !call.ledger.at({"cards", id}).is_object()) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"cards", id, "lock"}, lock});
+}
+
+// "rplayer.set_main_card" [card]: one of the player's cards becomes his main card.
+void mainCard(const RuleCall& call, Claim& claim)
+{
+    const std::string id = callParam(call, 0);
+    if (id.empty() || !call.ledger.at({"cards", id}).is_object()) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"base", "main_card_id"}, toInteger(json(id))});
+}
+
+// "rdock.get_targets": a search of the dock spends one of its searches ("retrieve_times");
+// none left is refused. The targets found are the entry's.
+void searchTargets(const RuleCall& call, Claim& claim)
+{
+    const long long left = toInteger(call.ledger.at({"building", "dock", "retrieve_times"}));
+    if (left < 1) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"building", "dock", "retrieve_times"}, left - 1});
+}
+
 struct NamedClaim {
     const char* name;
     void (*find)(const RuleCall&, Claim&);
@@ -530,6 +578,11 @@ const NamedClaim kClaims[] = {
      [](const RuleCall& call, Claim& claim) { unlockCells(call, claim, "item_unlock_card.xml", "unlock_card_count"); }},
     {"enlist", enlist},
     {"mana", mana},
+    {"free_enlist", freeEnlist},
+    {"lock", [](const RuleCall& call, Claim& claim) { cardLock(call, claim, 1); }},
+    {"unlock", [](const RuleCall& call, Claim& claim) { cardLock(call, claim, 0); }},
+    {"main_card", mainCard},
+    {"targets", searchTargets},
 };
 
 }  // namespace
