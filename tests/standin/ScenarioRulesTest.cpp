@@ -266,6 +266,11 @@ const RuleCase kCases[] = {
     {"a dock search spends one of its searches", R"({"building": {"dock": {"lv": 3, "retrieve_times": 1}}})",
      R"({"name": "price", "for": "targets"})", "rdock.get_targets", "[]",
      R"({"data": {"error": 0}, "notice": {"building": {"dock": {"retrieve_times": 0}}}})"},
+    {"a rite runs the hours of the option chosen", R"({"module": {"get_mana": {"status": 1, "cd": 0, "index": -1}}})",
+     R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[2]",
+     R"({"data": {"error": 0}, "notice": {"module": {"get_mana": {"status": 0, "cd": 28800, "index": 2}}}})"},
+    {"no rite starts while the last one's mana waits", R"({"module": {"get_mana": {"status": 0, "cd": 0, "index": 1}}})",
+     R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[0]", R"({"data": {"error": 1}})"},
     {"a dock search with none left is refused", R"({"building": {"dock": {"lv": 3, "retrieve_times": 0}}})",
      R"({"name": "price", "for": "targets"})", "rdock.get_targets", "[]", R"({"data": {"error": 1}})"},
 };

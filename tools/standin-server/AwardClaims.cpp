@@ -4,6 +4,8 @@
 #include "tools/standin-server/AwardClaims.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tools/standin-server/DesignTables.h"
 
@@ -34,6 +36,7 @@ constexpr int kErrorTaken = 2;
 constexpr int kErrorLevelTaken = 3;
 constexpr long long kPercent = 100;
 constexpr long long kSecondsADay = 86400;
+constexpr long long kRiteHour = 3600;
 // More compass points short than any maximum holds: a full compass's countdown stays countable.
 constexpr long long kMostShort = 1000000000;
 
@@ -547,6 +550,30 @@ void searchTargets(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"building", "dock", "retrieve_times"}, left - 1});
 }
 
+// "rtower.start_rite" [option 0 to 3]: a rite of the option's hours (the mana table's "time"
+// list), once the last one's mana was collected ("index" -1, or none yet).
+void startRite(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& index = ledger.at({"module", "get_mana", "index"});
+    const long long option = toInteger(json(callParam(call, 0)));
+    std::vector<long long> hours;
+    const std::string times = toText(member(ledger.tables().config("magicsummon.xml"), "time"));
+    for (std::size_t from = 0; from <= times.size();) {
+        std::size_t comma = times.find(',', from);
+        comma = comma == std::string::npos ? times.size() : comma;
+        hours.push_back(toInteger(json(times.substr(from, comma - from))));
+        from = comma + 1;
+    }
+    if (callParam(call, 0).empty() || option < 0 || option >= static_cast<long long>(hours.size()) ||
+        (!index.is_null() && toInteger(index) >= 0)) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"module", "get_mana", "status"}, 0});
+    claim.marks.push_back({{"module", "get_mana", "cd"}, hours[static_cast<std::size_t>(option)] * kRiteHour});
+    claim.marks.push_back({{"module", "get_mana", "index"}, option});
+}
+
 struct NamedClaim {
     const char* name;
     void (*find)(const RuleCall&, Claim&);
@@ -583,6 +610,7 @@ const NamedClaim kClaims[] = {
     {"unlock", [](const RuleCall& call, Claim& claim) { cardLock(call, claim, 0); }},
     {"main_card", mainCard},
     {"targets", searchTargets},
+    {"rite", startRite},
 };
 
 }  // namespace
