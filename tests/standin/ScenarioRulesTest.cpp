@@ -245,6 +245,34 @@ const RuleCase kCases[] = {
     {"a fight that would pay an award of a type no award kind knows is refused by name", "{}",
      R"({"name": "fight", "fight": "mission", "awards": [{"type": "pearl", "key": "pearl_black", "num": 1}]})",
      "rmission.attack", R"(["1001"])", R"({"code": 1, "data": "pearl_black"})"},
+    // What the player does to his own things stays done in the record the rules read.
+    {"a card locked stays locked", "{}", R"({"name": "price", "for": "lock"})", "rcard.lock", "[4]",
+     R"({"data": {"error": 0}, "notice": {"cards": {"4": {"lock": 1}}}})"},
+    {"a card unlocked", R"({"cards": {"2": {"lock": 1}}})", R"({"name": "price", "for": "unlock"})", "rcard.unlock",
+     "[2]", R"({"data": {"error": 0}, "notice": {"cards": {"2": {"lock": 0}}}})"},
+    {"a card the player lacks cannot be locked", "{}", R"({"name": "price", "for": "lock"})", "rcard.lock", "[9]",
+     R"({"data": {"error": 1}})"},
+    {"the main card is one of his", "{}", R"({"name": "price", "for": "main_card"})", "rplayer.set_main_card", "[3]",
+     R"({"data": {"error": 0}, "notice": {"base": {"main_card_id": 3}}})"},
+    {"a card he lacks cannot lead", "{}", R"({"name": "price", "for": "main_card"})", "rplayer.set_main_card", "[9]",
+     R"({"data": {"error": 1}})"},
+    {"free enlisting brings the tavern row's soldiers up to the ceiling and cools down by its row",
+     R"({"base": {"hp": 10, "max_hp": 50}, "building": {"tavern": {"lv": 1, "free_enlist_cd": 0}}})",
+     R"({"name": "price", "for": "free_enlist"})", "rtavern.free_enlist", "[]",
+     R"({"data": {"error": 0}, "notice": {"base": {"hp": 50}, "building": {"tavern": {"free_enlist_cd": 3600}}}})"},
+    {"free enlisting while it cools down is refused",
+     R"({"base": {"hp": 10, "max_hp": 50}, "building": {"tavern": {"lv": 1, "free_enlist_cd": 600}}})",
+     R"({"name": "price", "for": "free_enlist"})", "rtavern.free_enlist", "[]", R"({"data": {"error": 1}})"},
+    {"a dock search spends one of its searches", R"({"building": {"dock": {"lv": 3, "retrieve_times": 1}}})",
+     R"({"name": "price", "for": "targets"})", "rdock.get_targets", "[]",
+     R"({"data": {"error": 0}, "notice": {"building": {"dock": {"retrieve_times": 0}}}})"},
+    {"a rite runs the hours of the option chosen", R"({"module": {"get_mana": {"status": 1, "cd": 0, "index": -1}}})",
+     R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[2]",
+     R"({"data": {"error": 0}, "notice": {"module": {"get_mana": {"status": 0, "cd": 28800, "index": 2}}}})"},
+    {"no rite starts while the last one's mana waits", R"({"module": {"get_mana": {"status": 0, "cd": 0, "index": 1}}})",
+     R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[0]", R"({"data": {"error": 1}})"},
+    {"a dock search with none left is refused", R"({"building": {"dock": {"lv": 3, "retrieve_times": 0}}})",
+     R"({"name": "price", "for": "targets"})", "rdock.get_targets", "[]", R"({"data": {"error": 1}})"},
 };
 
 class RuleCases : public ::testing::TestWithParam<RuleCase> {};
@@ -500,11 +528,18 @@ private:
     json m_record;
 };
 
+// A value's member at a JSON pointer; null when it has none, so that a reply missing what a
+// case reads fails that case instead of the whole program.
+json valueAt(const json& value, const std::string& pointer)
+{
+    const json::json_pointer at(pointer);
+    return value.contains(at) ? value.at(at) : json();
+}
+
 // The record's value at a JSON pointer; null when it has none.
 json recordAt(const DemoRecord& demo, const std::string& pointer)
 {
-    const json::json_pointer at(pointer);
-    return demo.record().contains(at) ? demo.record().at(at) : json();
+    return valueAt(demo.record(), pointer);
 }
 
 // Asks the call and checks that it succeeds and changes the player's holdings by exactly the
@@ -961,17 +996,90 @@ TEST(ScenarioRules, AWinMakesTheBoxesItsStarsEarnReady)
         stars += star.is_number() ? star.get<long long>() : 0;
     }
     const json boxes = recordAt(demo, "/chapters_task/chapter_1/tasks");
-    ASSERT_TRUE(boxes.is_array()) << demo.record()["chapters_task"].dump();
+    ASSERT_TRUE(boxes.is_array()) << recordAt(demo, "/chapters_task").dump();
     const long long needed[] = {3, 6, 9};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(stars >= needed[i] ? 1 : 0, boxes[i]["status"]) << stars << " stars";
+        EXPECT_EQ(stars >= needed[i] ? 1 : 0, valueAt(boxes, "/" + std::to_string(i) + "/status")) << stars << " stars";
     }
     ASSERT_GE(stars, 3);
     const long long gold = demo.holding("gold");
     EXPECT_EQ(0, demo.ask("rplayer.get_chapter_task_award", {"task_1_1"})["data"]["error"]);
     EXPECT_EQ(10, demo.holding("gold") - gold);
     EXPECT_EQ(2, recordAt(demo, "/chapters_task/chapter_1/tasks/0/status"));
+}
+
+// The new player who wins every fight of the first chapter with three stars clears it and
+// perfects it, its box stage left unopened, and claims its pass and perfect awards once each;
+// the chapter cleared moves the count of the achievement that counts chapters.
+TEST(ScenarioRules, TheFightsWonClearAChapterWhoseBoxStageStaysShut)
+{
+    DemoRecord demo(false);
+    ASSERT_TRUE(demo.started()) << demo.error();
+    ASSERT_EQ(0, demo.ask("rplayer.init_role", {"card_2001", "Ada"})["data"].value("error", 0));
+    ASSERT_EQ(0, demo.ask("rplayer.set_lineup", {"f1", {1}, "base"})["data"].value("error", 0));
+    EXPECT_NE(0, demo.ask("rchapter.get_award", {"chapter_1", 1})["data"]["error"]) << "not cleared yet";
+    for (const char* mission : {"1001", "1002", "1003", "1005"}) {
+        SCOPED_TRACE(mission);
+        EXPECT_EQ(0, recordAt(demo, "/chapters/chapter_1/status")) << "a fight is left";
+        const json fight = demo.ask("rmission.attack", {mission});
+        ASSERT_EQ(0, valueAt(fight, "/data/error")) << fight.dump().substr(0, 600);
+        EXPECT_EQ(3, recordAt(demo, "/missions/" + std::string(mission) + "/star"));
+    }
+    EXPECT_EQ(0, recordAt(demo, "/missions/1004/attack_times")) << "the box stage is not fought";
+    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/status"));
+    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/perfect"));
+    EXPECT_EQ(json({{"status", 1}, {"is_gain", 0}, {"num", 1}}), recordAt(demo, "/achievement/0002/1"));
+
+    const long long copper = demo.holding("copper");
+    const long long gold = demo.holding("gold");
+    EXPECT_EQ(0, demo.ask("rchapter.get_award", {"chapter_1", 2})["data"]["error"]);
+    EXPECT_EQ(0, demo.ask("rchapter.get_award", {"chapter_1", 1})["data"]["error"]);
+    EXPECT_EQ(500, demo.holding("copper") - copper);
+    EXPECT_EQ(20, demo.holding("gold") - gold);
+    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/pass_is_award"));
+    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/perfect_is_award"));
+    EXPECT_NE(0, demo.ask("rchapter.get_award", {"chapter_1", 1})["data"]["error"]) << "taken once";
+}
+
+// An achievement's count follows what it counts: the castle's level moves Castle Builder's, and a
+// grade claimed hands the next grade the count as it stands, not as it stood when reached.
+TEST(ScenarioRules, TheCastlesLevelMovesItsAchievementsCount)
+{
+    for (const bool claimFirst : {true, false}) {
+        SCOPED_TRACE(claimFirst ? "the grade claimed, then the castle raised" : "the castle raised, then the claim");
+        DemoRecord demo;
+        ASSERT_TRUE(demo.started()) << demo.error();
+        ASSERT_EQ(12, recordAt(demo, "/base/level"));
+        if (claimFirst) {
+            ASSERT_EQ(0, demo.ask("rplayer.get_ach_award", {"0001", 2})["data"]["error"]);
+            EXPECT_EQ(json({{"status", 0}, {"is_gain", 0}, {"num", 12}}), recordAt(demo, "/achievement/0001/3"));
+        }
+        const json up = demo.ask("rbuild.up_level", {"castle"});
+        ASSERT_EQ(0, valueAt(up, "/data/error")) << up.dump().substr(0, 600);
+        ASSERT_EQ(13, recordAt(demo, "/base/level"));
+        if (!claimFirst) {
+            EXPECT_EQ(json({{"status", 1}, {"is_gain", 0}, {"num", 12}}), recordAt(demo, "/achievement/0001/2"))
+                << "a grade reached keeps the count it was reached by";
+            ASSERT_EQ(0, demo.ask("rplayer.get_ach_award", {"0001", 2})["data"]["error"]);
+        }
+        EXPECT_EQ(json({{"status", 0}, {"is_gain", 0}, {"num", 13}}), recordAt(demo, "/achievement/0001/3"));
+    }
+}
+
+// The player's own sea monster, its award collected, shows the award taken on its page, so the
+// chapter's award button stays away; another owner's page is as the scenario gives it.
+TEST(ScenarioRules, ACollectedSeaMonsterAwardShowsTakenOnItsPage)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    EXPECT_EQ(0, valueAt(demo.ask("monster.get_monster", {"10001", "base"}), "/data/monster_base_info/is_award"));
+    ASSERT_EQ(0, demo.ask("monster.gain_award")["data"]["error"]);
+    const json page = demo.ask("monster.get_monster", {"10001", "base"});
+    EXPECT_EQ(1, valueAt(page, "/data/monster_base_info/is_award")) << page.dump();
+    EXPECT_EQ(1, valueAt(page, "/data/monster_base_info/is_kill")) << page.dump();
+    EXPECT_NE(0, demo.ask("monster.gain_award")["data"]["error"]);
+    EXPECT_EQ(0, valueAt(demo.ask("monster.get_monster", {"20008"}), "/data/monster_base_info/is_award"));
 }
 
 // The compass regains a point a period up to its maximum, and its countdowns run only below it.
@@ -1029,10 +1137,11 @@ TEST(ScenarioRules, TheCompassRegainsEveryPeriodGoneByAndStopsAtItsMaximum)
         run.setClock(loaded);
         ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
         run.setClock(loaded + c.at);
-        const json base = run.ask("game.hello")["notice"]["base"];
+        const json base = valueAt(run.ask("game.hello"), "/notice/base");
+        ASSERT_TRUE(base.is_object()) << "the beat tells no base";
         EXPECT_EQ(c.regained, base.value("compass", c.compass)) << base.dump();
-        EXPECT_EQ(c.next, base["next_compass_cd"]) << base.dump();
-        EXPECT_EQ(c.full, base["finish_compass_cd"]) << base.dump();
+        EXPECT_EQ(c.next, valueAt(base, "/next_compass_cd")) << base.dump();
+        EXPECT_EQ(c.full, valueAt(base, "/finish_compass_cd")) << base.dump();
     }
 }
 
@@ -1079,12 +1188,13 @@ TEST(ScenarioRules, TheCompassCountdownsFollowTheMaximumALevelRaisesInTheSameRep
         run.setClock(1800000000);
         ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
         const json reply = run.ask(c.request, c.params);
-        const json& base = reply["notice"]["base"];
-        ASSERT_EQ(13, base["level"]) << reply.dump().substr(0, 600);
-        EXPECT_EQ(15, base["max_compass"]);
+        const json base = valueAt(reply, "/notice/base");
+        ASSERT_TRUE(base.is_object()) << reply.dump().substr(0, 600);
+        ASSERT_EQ(13, valueAt(base, "/level")) << reply.dump().substr(0, 600);
+        EXPECT_EQ(15, valueAt(base, "/max_compass"));
         EXPECT_EQ(c.compass, base.value("compass", 10LL));
-        EXPECT_EQ(c.next, base["next_compass_cd"]);
-        EXPECT_EQ(c.full, base["finish_compass_cd"]);
+        EXPECT_EQ(c.next, valueAt(base, "/next_compass_cd"));
+        EXPECT_EQ(c.full, valueAt(base, "/finish_compass_cd"));
     }
 }
 

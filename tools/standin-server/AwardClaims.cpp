@@ -4,6 +4,8 @@
 #include "tools/standin-server/AwardClaims.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tools/standin-server/DesignTables.h"
 
@@ -34,6 +36,7 @@ constexpr int kErrorTaken = 2;
 constexpr int kErrorLevelTaken = 3;
 constexpr long long kPercent = 100;
 constexpr long long kSecondsADay = 86400;
+constexpr long long kRiteHour = 3600;
 // More compass points short than any maximum holds: a full compass's countdown stays countable.
 constexpr long long kMostShort = 1000000000;
 
@@ -156,7 +159,7 @@ void chapterAward(const RuleCall& call, Claim& claim)
 
 // "rplayer.get_ach_award" [achievement, grade]: the grade's row of the achievement table; the
 // grade must be reached and not yet claimed. Claimed, the next grade of the table is the one the
-// player works on, with the progress he has.
+// player works on, with the count he has now.
 void achievement(const RuleCall& call, Claim& claim)
 {
     Ledger& ledger = call.ledger;
@@ -180,7 +183,8 @@ void achievement(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"achievement", key, gradeKey, "is_gain"}, 1});
     const std::string nextKey = std::to_string(grade + 1);
     if (next.is_object() && ledger.at({"achievement", key, nextKey}).is_null()) {
-        const long long progress = toInteger(member(held, "num"));
+        // The count as it stands now, not as it stood when the claimed grade was reached.
+        const long long progress = ledger.achievementCount(key);
         claim.marks.push_back(
             {{"achievement", key, nextKey},
              {{"status", progress >= toInteger(member(next, "max_step")) ? 1 : 0}, {"is_gain", 0}, {"num", progress}}});
@@ -317,12 +321,12 @@ void seaMonster(const RuleCall& call, Claim& claim)
     const std::string key = toText(member(page, "monster_key"));
     const json boss = seaMonsterRow(ledger.tables(), key);
     if (owner.empty() || !boss.is_object() || toInteger(member(page, "is_kill")) != 1 ||
-        toInteger(member(page, "is_award")) != 0 || toText(ledger.keptAt({"sea_monster_award"})) == key) {
+        toInteger(member(page, "is_award")) != 0 || toText(ledger.keptAt({kSeaMonsterAward})) == key) {
         return refuse(claim);
     }
     claim.awards.push_back(awardEntry(member(boss, "show_award")));
     claim.data["award_list"] = claim.awards;
-    claim.keeps.push_back({{"sea_monster_award"}, key});
+    claim.keeps.push_back({{kSeaMonsterAward}, key});
 }
 
 // "rmission.open_box" [mission]: the box mission's "show_reward", for an attack of the mission
@@ -498,6 +502,78 @@ void mana(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"module", "get_mana", "index"}, -1});
 }
 
+// "rtavern.free_enlist": the tavern's row at its level ("collect" soldiers, up to "max_hp"),
+// once its free enlisting has cooled down and the soldiers are short; it then cools down for the
+// row's "collect_cd".
+void freeEnlist(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& tavern = ledger.at({"building", "tavern"});
+    const json row = ledger.tables().row("building_tavern.xml", "level", toText(member(tavern, "lv")));
+    if (!tavern.is_object() || !row.is_object() || PlayerBook::coolDownLeft(tavern, "free_enlist_cd", call.now) > 0 ||
+        ledger.holding("hp") >= toInteger(ledger.at({"base", "max_hp"}))) {
+        return refuse(claim);
+    }
+    claim.awards.push_back({{"type", "hp"}, {"key", "hp"}, {"num", toInteger(member(row, "collect"))}});
+    claim.marks.push_back({{"building", "tavern", "free_enlist_cd"}, toInteger(member(row, "collect_cd"))});
+}
+
+// "rcard.lock", "rcard.unlock" [card]: one of the player's cards is locked (kept from a sale) or
+// unlocked.
+void cardLock(const RuleCall& call, Claim& claim, int lock)
+{
+    const std::string id = callParam(call, 0);
+    if (id.empty() || !call.ledger.at({"cards", id}).is_object()) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"cards", id, "lock"}, lock});
+}
+
+// "rplayer.set_main_card" [card]: one of the player's cards becomes his main card.
+void mainCard(const RuleCall& call, Claim& claim)
+{
+    const std::string id = callParam(call, 0);
+    if (id.empty() || !call.ledger.at({"cards", id}).is_object()) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"base", "main_card_id"}, toInteger(json(id))});
+}
+
+// "rdock.get_targets": a search of the dock spends one of its searches ("retrieve_times");
+// none left is refused. The targets found are the entry's.
+void searchTargets(const RuleCall& call, Claim& claim)
+{
+    const long long left = toInteger(call.ledger.at({"building", "dock", "retrieve_times"}));
+    if (left < 1) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"building", "dock", "retrieve_times"}, left - 1});
+}
+
+// "rtower.start_rite" [option 0 to 3]: a rite of the option's hours (the mana table's "time"
+// list), once the last one's mana was collected ("index" -1, or none yet).
+void startRite(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const json& index = ledger.at({"module", "get_mana", "index"});
+    const long long option = toInteger(json(callParam(call, 0)));
+    std::vector<long long> hours;
+    const std::string times = toText(member(ledger.tables().config("magicsummon.xml"), "time"));
+    for (std::size_t from = 0; from <= times.size();) {
+        std::size_t comma = times.find(',', from);
+        comma = comma == std::string::npos ? times.size() : comma;
+        hours.push_back(toInteger(json(times.substr(from, comma - from))));
+        from = comma + 1;
+    }
+    if (callParam(call, 0).empty() || option < 0 || option >= static_cast<long long>(hours.size()) ||
+        (!index.is_null() && toInteger(index) >= 0)) {
+        return refuse(claim);
+    }
+    claim.marks.push_back({{"module", "get_mana", "status"}, 0});
+    claim.marks.push_back({{"module", "get_mana", "cd"}, hours[static_cast<std::size_t>(option)] * kRiteHour});
+    claim.marks.push_back({{"module", "get_mana", "index"}, option});
+}
+
 struct NamedClaim {
     const char* name;
     void (*find)(const RuleCall&, Claim&);
@@ -529,6 +605,12 @@ const NamedClaim kClaims[] = {
      [](const RuleCall& call, Claim& claim) { unlockCells(call, claim, "item_unlock_card.xml", "unlock_card_count"); }},
     {"enlist", enlist},
     {"mana", mana},
+    {"free_enlist", freeEnlist},
+    {"lock", [](const RuleCall& call, Claim& claim) { cardLock(call, claim, 1); }},
+    {"unlock", [](const RuleCall& call, Claim& claim) { cardLock(call, claim, 0); }},
+    {"main_card", mainCard},
+    {"targets", searchTargets},
+    {"rite", startRite},
 };
 
 }  // namespace

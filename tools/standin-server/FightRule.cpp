@@ -305,8 +305,12 @@ json missionState(Ledger& ledger, const json& row, const std::string& key, const
     return state;
 }
 
+// A box stage ("icon_type" this or above) is opened, never fought: a chapter's clearing asks
+// nothing of it.
+constexpr long long kBoxStageType = 100;
+
 // A won mission opens the missions that require it and the chapter it leads to; a chapter
-// whose missions are all won is cleared, and perfect when they all have three stars.
+// whose fights are all won is cleared, and perfect when they all have three stars.
 void missionWon(Ledger& ledger, const std::string& key, const std::string& chapter, const json& row)
 {
     DesignTables& tables = ledger.tables();
@@ -315,20 +319,26 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
         const std::string file = toText(member(chapterRow, "mission"));
         bool cleared = true;
         bool perfect = true;
+        std::size_t fights = 0;
         const json missions = file.empty() ? json::array() : tables.rows("chapter_info/" + file);
         for (const json& mission : missions) {
             const std::string missionKey = toText(member(mission, "key"));
             if (toText(member(mission, "require_mission")) == key && !ledger.at({"missions", missionKey}).is_object()) {
                 ledger.set({"missions", missionKey}, missionState(ledger, mission, missionKey, chapterKey));
             }
+            if (toInteger(member(mission, "icon_type")) >= kBoxStageType) {
+                continue;
+            }
+            ++fights;
             const json& state = ledger.at({"missions", missionKey});
             cleared = cleared && toInteger(member(state, "status")) == 1;
             perfect = perfect && toInteger(member(state, "star")) >= 3;
         }
         const json& held = ledger.at({"chapters", chapterKey});
-        if (chapterKey == chapter && held.is_object() && !missions.empty()) {
+        if (chapterKey == chapter && held.is_object() && fights > 0) {
             if (cleared && toInteger(member(held, "status")) != 1) {
                 ledger.set({"chapters", chapterKey, "status"}, 1);
+                ledger.countAchievements(Ledger::Counted::ChaptersCleared, 1);
             }
             if (perfect && toInteger(member(held, "perfect")) != 1) {
                 ledger.set({"chapters", chapterKey, "perfect"}, 1);
@@ -487,6 +497,9 @@ RuleAnswer fightRule(const RuleCall& call)
         keepIslandWon(ledger, callParam(call, 3), callParam(call, 2));
         const std::string type = toText(member(call.data, "add_type"));
         ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
+    }
+    if (kind->battleType == kArena && won) {
+        ledger.countAchievements(Ledger::Counted::ArenaWins, 1);
     }
     if (kind->battleType == kRaid) {
         // The encounter is settled: a lost fight costs the spoils their lost share.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "tools/standin-server/DesignTables.h"
@@ -373,6 +374,76 @@ void Ledger::raisePlayerLevel()
         }
         if (!key.empty() && open > 0 && toInteger(at({"lineups", key, "unlock_count"})) != open) {
             set({"lineups", key, "unlock_count"}, open);
+        }
+    }
+    countAchievements(Counted::CastleLevel, level);
+}
+
+namespace {
+
+// Whether an achievement goal counts that, by its link: the castle's screen, a story chapter,
+// the arena.
+bool goalCounts(const json& goal, Ledger::Counted what)
+{
+    const json& link = member(goal, "link");
+    const std::string window = toText(member(link, "link_window"));
+    switch (what) {
+        case Ledger::Counted::CastleLevel:
+            return window == "castle_info";
+        case Ledger::Counted::ChaptersCleared:
+            return toInteger(member(link, "link_type")) == 0 && !toText(member(link, "chapter_key")).empty();
+        case Ledger::Counted::ArenaWins:
+            return window == "pvp";
+    }
+    return false;
+}
+
+constexpr char kAchievementCounts[] = "achievement_count";
+constexpr long long kGradeReached = 1;
+
+}  // namespace
+
+long long Ledger::achievementCount(const std::string& key) const
+{
+    const json& kept = keptAt({kAchievementCounts, key});
+    if (kept.is_number()) {
+        return toInteger(kept);
+    }
+    long long count = 0;
+    const json& grades = at({"achievement", key});
+    if (grades.is_object()) {
+        for (const auto& grade : grades.items()) {
+            count = std::max(count, toInteger(member(grade.value(), "num")));
+        }
+    }
+    return count;
+}
+
+void Ledger::countAchievements(Counted what, long long value)
+{
+    // Achievement key -> grade -> the grade's goal ("max_step").
+    std::map<std::string, std::map<long long, long long>> goals;
+    for (const json& goal : m_tables.rows("achievement.xml")) {
+        const std::string key = toText(member(goal, "achievement"));
+        if (!key.empty() && goalCounts(goal, what)) {
+            goals[key][toInteger(member(goal, "grade"))] = toInteger(member(goal, "max_step"));
+        }
+    }
+    for (const auto& [key, grades] : goals) {
+        const long long count = what == Counted::CastleLevel ? value : addHeld(achievementCount(key), value);
+        keep({kAchievementCounts, key}, count);
+        const bool known = at({"achievement", key}).is_object();
+        for (const auto& [grade, most] : grades) {
+            const Path path = {"achievement", key, std::to_string(grade)};
+            const json& held = at(path);
+            // A new achievement shows its first grade; a reached grade keeps the count it was reached by.
+            if (known ? !held.is_object() || toInteger(member(held, "status")) != 0 : grade != grades.begin()->first) {
+                continue;
+            }
+            const json counted = {{"status", count >= most ? kGradeReached : 0}, {"is_gain", 0}, {"num", count}};
+            if (counted != held) {
+                set(path, counted);
+            }
         }
     }
 }

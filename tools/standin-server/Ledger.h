@@ -60,6 +60,17 @@ public:
     // One level more for the player: the card level cap, the compass cap and the formation boxes
     // follow.
     void raisePlayerLevel();
+    // What an achievement counts, by its goals' link in the achievement table: the castle's
+    // level (the player's), the story chapters cleared, the arena fights won.
+    enum class Counted { CastleLevel, ChaptersCleared, ArenaWins };
+    // The count of the achievements that count it moves: to the value (a level) or by it (one
+    // chapter more). Each grade not yet reached takes the count, reached once it meets its
+    // "max_step"; an achievement new to the record starts at its table's first grade. The server
+    // keeps the count, so that the grade that follows a claimed one starts from it.
+    void countAchievements(Counted what, long long value);
+    // The count an achievement's grades take now: the one kept, else the highest its grades show.
+    long long achievementCount(const std::string& key) const;
+
     // A card's experience, rising levels by the card table up to the player's card cap; the
     // result's entry of that card ("card_key", "id", "old_level", "old_exp", "now_level",
     // "now_exp", "add_exp").

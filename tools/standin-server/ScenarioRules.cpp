@@ -23,7 +23,8 @@ const NamedRule kRules[] = {{"fight", fightRule},
                             {"price", priceRule},
                             {"lineup", lineupRule},
                             {"island", islandRule},
-                            {"standing", standingRule}};
+                            {"standing", standingRule},
+                            {"sea_monster", seaMonsterRule}};
 
 // The entry's own notice over the rule's: members by name, a null kept (it removes the thing on
 // the client too).

@@ -83,10 +83,14 @@ RuleAnswer priceRule(const RuleCall& call);
 RuleAnswer lineupRule(const RuleCall& call);
 RuleAnswer islandRule(const RuleCall& call);
 RuleAnswer standingRule(const RuleCall& call);
+RuleAnswer seaMonsterRule(const RuleCall& call);
 
 // An island fight won: the player holds the room of the offer for the offer table's longest
 // holding time.
 void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& room);
+
+// What the server keeps once the player collected his own sea monster's award: its key.
+constexpr char kSeaMonsterAward[] = "sea_monster_award";
 
 // The key of the entry that carries what a rule keeps for the server alone.
 constexpr char kKeepDirective[] = "$keep";
