@@ -15,6 +15,62 @@ __thread PoolStacks t_poolStacks;
 
 namespace {
 
+// Orders the stacks so that their blocks are taken again lowest address first. Trees freed in
+// other orders than they were read (a reply's tree beside the record's, a list merged into
+// another) leave the stacks scattered, and the next tree read from them would lie scattered
+// too: walking it then waits on memory at nearly every member. Taken in address order it lies
+// about as one cut from a fresh slab does. A radix sort of the blocks' addresses in granules,
+// eleven bits a pass, as many passes as the span from the lowest block to the highest needs:
+// one orders blocks within 32 KB of each other, two within 64 MB, three within 128 GB, and a
+// fourth the rest of the address space. A stack already in order is left as it is.
+constexpr unsigned kOrderShift = 4;
+static_assert(std::size_t{1} << kOrderShift == kPoolGranule, "blocks lie a granule apart at least");
+constexpr unsigned kDigitBits = 11;
+constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+
+void orderStack(PoolStack& stack, void** scratch, std::uint32_t* counts) noexcept
+{
+    const std::uint32_t count = stack.count;
+    std::uintptr_t highest = 0;
+    std::uintptr_t lowest = UINTPTR_MAX;
+    bool ordered = true;
+    std::uintptr_t previous = UINTPTR_MAX;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(stack.slots[i]) >> kOrderShift;
+        highest = std::max(highest, at);
+        lowest = std::min(lowest, at);
+        ordered = ordered && at <= previous;
+        previous = at;
+    }
+    if (ordered) {
+        return;
+    }
+    // Keys rising from the highest address down: the stack's top is taken first.
+    void** from = stack.slots;
+    void** to = scratch;
+    for (unsigned shift = 0; shift < 64 && ((highest - lowest) >> shift) != 0; shift += kDigitBits) {
+        std::fill(counts, counts + kDigits, 0u);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
+            ++counts[(key >> shift) & (kDigits - 1)];
+        }
+        std::uint32_t place = 0;
+        for (std::size_t digit = 0; digit < kDigits; ++digit) {
+            const std::uint32_t here = counts[digit];
+            counts[digit] = place;
+            place += here;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
+            to[counts[(key >> shift) & (kDigits - 1)]++] = from[i];
+        }
+        std::swap(from, to);
+    }
+    if (from != stack.slots) {
+        std::copy(from, from + count, stack.slots);
+    }
+}
+
 #if HARBOUR_JSON_POOL
 
 // The head of a slab's list of blocks freed elsewhere once its own thread has ended.
@@ -265,60 +321,6 @@ void releaseRemote(SlabHeader* slab, void* block, std::size_t size) noexcept
     }
 }
 
-// Orders the stacks so that their blocks are taken again lowest address first. Trees freed in
-// other orders than they were read (a reply's tree beside the record's, a list merged into
-// another) leave the stacks scattered, and the next tree read from them would lie scattered
-// too: walking it then waits on memory at nearly every member. Taken in address order it lies
-// about as one cut from a fresh slab does. A radix sort of eleven bits a pass, three where
-// the slabs lie within 32 GB of each other; a stack already in order is left as it is.
-constexpr unsigned kOrderShift = 4;
-static_assert(std::size_t{1} << kOrderShift == kPoolGranule, "blocks lie a granule apart at least");
-constexpr unsigned kDigitBits = 11;
-constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-
-void orderStack(PoolStack& stack, void** scratch, std::uint32_t* counts) noexcept
-{
-    const std::uint32_t count = stack.count;
-    std::uintptr_t highest = 0;
-    std::uintptr_t lowest = UINTPTR_MAX;
-    bool ordered = true;
-    std::uintptr_t previous = UINTPTR_MAX;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(stack.slots[i]) >> kOrderShift;
-        highest = std::max(highest, at);
-        lowest = std::min(lowest, at);
-        ordered = ordered && at <= previous;
-        previous = at;
-    }
-    if (ordered) {
-        return;
-    }
-    // Keys rising from the highest address down: the stack's top is taken first.
-    void** from = stack.slots;
-    void** to = scratch;
-    for (unsigned shift = 0; ((highest - lowest) >> shift) != 0; shift += kDigitBits) {
-        std::fill(counts, counts + kDigits, 0u);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
-            ++counts[(key >> shift) & (kDigits - 1)];
-        }
-        std::uint32_t place = 0;
-        for (std::size_t digit = 0; digit < kDigits; ++digit) {
-            const std::uint32_t here = counts[digit];
-            counts[digit] = place;
-            place += here;
-        }
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
-            to[counts[(key >> shift) & (kDigits - 1)]++] = from[i];
-        }
-        std::swap(from, to);
-    }
-    if (from != stack.slots) {
-        std::copy(from, from + count, stack.slots);
-    }
-}
-
 void takenInAddressOrder(PoolStacks& pool) noexcept
 {
     std::uint32_t longest = 0;
@@ -495,6 +497,21 @@ void poolTrimSlow() noexcept
     const std::size_t waiting = poolFreeBytes();
     pool.trimWatermark = waiting + std::max({least, kSlabSize / 8, waiting / 8});
 #endif
+}
+
+void poolOrderBlocks(void** blocks, std::uint32_t count) noexcept
+{
+    if (count < 2) {
+        return;
+    }
+    void** scratch = static_cast<void**>(std::malloc(count * sizeof(void*)));
+    std::uint32_t* counts = static_cast<std::uint32_t*>(std::malloc(kDigits * sizeof(std::uint32_t)));
+    if (scratch != nullptr && counts != nullptr) {
+        PoolStack stack{blocks, count, count};
+        orderStack(stack, scratch, counts);
+    }
+    std::free(static_cast<void*>(scratch));
+    std::free(counts);
 }
 
 PoolFigures poolFigures() noexcept

@@ -222,6 +222,9 @@ struct PoolFigures {
     std::size_t freeBlocks;  // freed blocks waiting on the stacks
 };
 PoolFigures poolFigures() noexcept;
+// Orders the blocks as a trim orders a stack: highest address first, so that the last, taken
+// first, is the lowest. For tests; the blocks are not read.
+void poolOrderBlocks(void** blocks, std::uint32_t count) noexcept;
 
 // The pool as a standard allocator, for the containers inside a tree.
 template <class T, PoolFamily Family = kPoolPayloads>

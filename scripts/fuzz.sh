@@ -23,13 +23,19 @@ JOBS="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-$ROOT/build/ccache}"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHARBOUR_FUZZ=ON >/dev/null
-cmake --build "$BUILD" --parallel "$JOBS"
+# The fuzz targets and what they link, not the game, the stand-in server and the content tools.
+mapfile -t targets < <(cmake --build "$BUILD" --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
+if [ "${#targets[@]}" -eq 0 ]; then
+  echo "fuzz.sh: the build in $BUILD names no fuzz target" >&2
+  exit 1
+fi
+cmake --build "$BUILD" --parallel "$JOBS" --target "${targets[@]}"
 
 mkdir -p "$BUILD/findings"
 failed=()
-for program in "$BUILD"/tests/fuzz/fuzz_*; do
-  name="$(basename "$program")"
-  name="${name#fuzz_}"
+for target in "${targets[@]}"; do
+  program="$BUILD/tests/fuzz/$target"
+  name="${target#fuzz_}"
   echo "== $name (${SECONDS_EACH} s)"
   # A finding ends that target's run, not the others'.
   "$ROOT/tests/fuzz/fuzz_one.sh" "$program" "$BUILD/findings" "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" \

@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/fuzz/FuzzSupport.h"
+
 namespace tide::fuzz {
 
 // The input as a file of its own, since the hierarchy readers and the property-list reader
-// read files; removed when this goes. Empty path when it cannot be written.
+// read files; removed when this goes. It lies in the run's scratch folder under $TMPDIR. Empty
+// path when it cannot be written.
 class FuzzInputFile {
 public:
     FuzzInputFile(const uint8_t* data, size_t size, const char* ending)
-        : m_path("/tmp/harbour-fuzz-" + std::to_string(getpid()) + ending)
+        : m_path(scratchFolder() + "input" + ending)
     {
         FILE* file = std::fopen(m_path.c_str(), "wb");
         if (file == nullptr) {

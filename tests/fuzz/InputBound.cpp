@@ -1,6 +1,8 @@
 #include "tests/fuzz/InputBound.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,6 +40,21 @@ const Stop g_stoppedBetweenInputs{"the run was stopped from outside between inpu
 
 const std::string kBound = std::to_string(HARBOUR_FUZZ_INPUT_SECONDS) + " s of processor time";
 
+// The processor-time clock of the thread running the inputs, and its reading when the running
+// input's bound was armed: the handler stops an input only once that thread itself has spent the
+// bound on it. A SIGXCPU from elsewhere (the kernel's limit on the whole process's processor
+// time, counted from its start and over all its threads, or another process) is not the bound's.
+clockid_t g_inputClock{};
+std::atomic<long long> g_armedAtNanoseconds{0};
+timer_t g_timer{};
+
+long long clockNanoseconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 void writeAll(int fd, const void* bytes, size_t size)
 {
     const char* at = static_cast<const char*>(bytes);
@@ -54,11 +71,29 @@ void writeAll(int fd, const void* bytes, size_t size)
     }
 }
 
-void onStop(int signal)
+void onStop(int signal, siginfo_t* info, void* /*context*/)
 {
     const int phase = g_phase.load();
     if (signal == SIGXCPU && phase != kInput) {
         return;  // the timer went off as its input ended: that input is done
+    }
+    if (signal == SIGXCPU) {
+        if (info == nullptr || info->si_code != SI_TIMER) {
+            return;  // not the bound's timer
+        }
+        const long long bound = static_cast<long long>(HARBOUR_FUZZ_INPUT_SECONDS) * 1000000000LL;
+        const long long used = clockNanoseconds(g_inputClock) - g_armedAtNanoseconds.load();
+        if (used < bound) {
+            // Early: the rest of the bound from now.
+            itimerspec rest{};
+            rest.it_value.tv_sec = static_cast<time_t>((bound - used) / 1000000000LL);
+            rest.it_value.tv_nsec = static_cast<long>((bound - used) % 1000000000LL);
+            if (rest.it_value.tv_sec == 0 && rest.it_value.tv_nsec < 1000000) {
+                rest.it_value.tv_nsec = 1000000;
+            }
+            timer_settime(g_timer, 0, &rest, nullptr);
+            return;
+        }
     }
     const Stop& stop = phase == kInput   ? (signal == SIGXCPU ? g_pastBound : g_stopped)
                        : phase == kSetUp ? g_setUpStopped
@@ -94,13 +129,19 @@ double threadSeconds()
 InputBound::InputBound(const std::string& keepPrefix) : m_keepPrefix(keepPrefix)
 {
     struct sigaction action {};
-    action.sa_handler = onStop;
+    action.sa_sigaction = onStop;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
+    // The timer's signal goes to this thread, the one that runs the inputs, not to whichever
+    // thread of the process happens to take it.
     sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = SIGXCPU;
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
     m_ready = sigaction(SIGXCPU, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0 &&
+              pthread_getcpuclockid(pthread_self(), &g_inputClock) == 0 &&
               timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &m_timer) == 0;
+    g_timer = m_timer;
     if (!m_ready) {
         perror("the bound of each fuzz input cannot be set");
     }
@@ -134,6 +175,7 @@ int InputBound::run(FuzzTarget target, const uint8_t* data, size_t size, const s
     g_data = data;
     g_size = size;
     const double start = used != nullptr ? threadSeconds() : 0;
+    g_armedAtNanoseconds.store(clockNanoseconds(g_inputClock));
     g_phase.store(kInput);
     arm(seconds());
     const int result = target(data, size);

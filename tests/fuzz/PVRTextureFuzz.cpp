@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     surface->makeCurrent();
     const int road = data[0] % 3;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string base = "/tmp/harbour-pvr-fuzz-" + std::to_string(getpid());
+    const std::string base = tide::fuzz::scratchFolder() + "texture";
     const char* suffixes[] = {".pvr", ".pvr.tdz", ".pvr.gz"};
     const std::string path = base + suffixes[road];
     writeFile(path, road == 1 ? wrapTDZ(bytes) : bytes, road == 2);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return t;
     }();
 
-    const std::string path = "/tmp/harbour-sheet-fuzz-" + std::to_string(getpid()) + ".plist";
+    const std::string path = tide::fuzz::scratchFolder() + "sheet.plist";
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return 0;

@@ -54,8 +54,12 @@ stored="$(find "$SEEDS" "$CORPUS" -type f | wc -l)"
 grace="${FUZZ_GRACE_SECONDS:-$((60 + stored / 10))}"
 # libFuzzer writes its findings here first: the one it writes when the check at exit fails is
 # not an input (see below).
+# It lies in $TMPDIR (mktemp's own choice) and goes on every exit, a stop from outside included.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 log="$scratch/log"
 mkdir "$scratch/found"
 

@@ -128,5 +128,39 @@ TEST(JsonPoolTest, BlocksFreedInAnyOrderAreTakenAgainLowestAddressFirstAfterATri
 }
 #endif
 
+// The trim's order over spans that take one to four passes of eleven bits of 16-byte granules:
+// within 32 KB, 64 MB, 128 GB, and wider. The addresses are only ordered, never read.
+TEST(JsonPoolTest, BlocksAreOrderedHighestAddressFirstOverEverySpan)
+{
+    const std::uintptr_t base = std::uintptr_t{1} << 40;
+    const struct {
+        const char* span;
+        std::uintptr_t bytes;
+    } cases[] = {
+        {"32 KB", std::uintptr_t{32} << 10},
+        {"64 MB", std::uintptr_t{64} << 20},
+        {"128 GB", std::uintptr_t{128} << 30},
+        {"64 TB", std::uintptr_t{64} << 40},
+    };
+    std::uint64_t seed = 12345;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span);
+        const std::uintptr_t granules = c.bytes / detail::kPoolGranule;
+        std::vector<void*> blocks;
+        for (std::uintptr_t i = 0; i < 3000; ++i) {
+            // Spread over the whole span, its two ends included, the rest scattered.
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::uintptr_t granule = i == 0 ? 0 : i == 1 ? granules - 1 : (seed >> 20) % granules;
+            blocks.push_back(reinterpret_cast<void*>(base + granule * detail::kPoolGranule));
+        }
+        std::vector<void*> expected = blocks;
+        std::sort(expected.begin(), expected.end(), [](void* a, void* b) {
+            return reinterpret_cast<std::uintptr_t>(a) > reinterpret_cast<std::uintptr_t>(b);
+        });
+        detail::poolOrderBlocks(blocks.data(), static_cast<std::uint32_t>(blocks.size()));
+        EXPECT_EQ(expected, blocks);
+    }
+}
+
 }  // namespace
 }  // namespace JsonCore
