@@ -349,6 +349,9 @@ TEST_F(ReplyDeclarationTest, AFieldTheReplyCannotDoWithoutFailsItNamingTheFieldA
 TEST_F(ReplyDeclarationTest, EveryTableTheDeclarationsNameHasALookUpAndAMisspeltNameShowsAtStartUp)
 {
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    std::string missing = "not yet asked";
+    EXPECT_TRUE(declareAllReplies(&missing));
+    EXPECT_EQ("", missing);
     EXPECT_EQ(std::vector<std::string>{}, declarations.missingLookups());
 
     declarations.declare("test.misspelt")
