@@ -11,6 +11,9 @@ class ReplyDeclarations;
 // program must not start so.
 bool declareAllReplies(std::string* missing = nullptr);
 
+// Whether an award may name the type: the award types' table (classifyAwardType's, sorted).
+bool isAwardType(const std::string& type);
+
 // The declarations by the part of the game that sends the requests.
 // The sections every reply may carry ("notice" and the lists of "data") and the player load.
 void declareRecordReplies(ReplyDeclarations& declarations);
