@@ -28,8 +28,8 @@ struct Slot {
     Value& value() const
     {
         return key.empty() && owner->getType() == JsonCore::kArray
-                   ? const_cast<JsonCore::Array&>(owner->getArray())[index]
-                   : const_cast<JsonCore::Object&>(owner->getObject()).find(key)->second;
+                   ? owner->editArray()[index]
+                   : owner->editObject().find(key)->second;
     }
 };
 
@@ -131,7 +131,7 @@ std::vector<reply_hostile::HostileForm> formsFor(const Slot& slot, bool refusal)
 void give(const Slot& slot, const reply_hostile::HostileForm& form)
 {
     if (form.leftOut) {
-        auto& members = const_cast<JsonCore::Object&>(slot.owner->getObject());
+        JsonCore::Object& members = slot.owner->editObject();
         members.erase(members.find(slot.key));
     } else {
         slot.value() = form.value;

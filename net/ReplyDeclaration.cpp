@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/TDLog.h"
-#include "net/KeptAnswers.h"
 #include "net/ReplyFaults.h"
 
 using JsonCore::Value;
@@ -141,65 +140,8 @@ bool isScalar(ReplyShape::Kind kind)
            kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
 }
 
-// Whether the first width bytes at a and at b are the same, and the last width of size.
-__attribute__((always_inline)) inline bool sameEnds(const char* a, const char* b, std::size_t size, std::size_t width)
-{
-    std::uint32_t head = 0;
-    std::uint32_t other = 0;
-    std::uint32_t tail = 0;
-    std::uint32_t otherTail = 0;
-    std::memcpy(&head, a, width);
-    std::memcpy(&other, b, width);
-    std::memcpy(&tail, a + size - width, width);
-    std::memcpy(&otherTail, b + size - width, width);
-    return head == other && tail == otherTail;
-}
-
-// Whether size bytes at a and at b are the same, a word or two at a time: most keys the check
-// compares are the same key, and a loop of bytes or a call costs more than the key.
-__attribute__((always_inline)) inline bool sameBytes(const char* a, const char* b, std::size_t size)
-{
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) {
-            std::memcpy(&left, a + i, 8);
-            std::memcpy(&right, b + i, 8);
-            if (left != right) {
-                return false;
-            }
-        }
-        // The last eight, over what the loop compared.
-        std::memcpy(&left, a + size - 8, 8);
-        std::memcpy(&right, b + size - 8, 8);
-        return left == right;
-    }
-    if (size >= 4) {
-        return sameEnds(a, b, size, 4);
-    }
-    if (size >= 2) {
-        return sameEnds(a, b, size, 2);
-    }
-    return size == 0 || a[0] == b[0];
-}
-
-// Below 0 where a comes before b in the order of an object's keys, 0 where they are the same,
-// above 0 where it comes after.
-inline int keyOrder(const std::string& a, const std::string& b)
-{
-    if (a.size() == b.size() && sameBytes(a.data(), b.data(), a.size())) {
-        return 0;
-    }
-    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    const auto* left = reinterpret_cast<const unsigned char*>(a.data());
-    const auto* right = reinterpret_cast<const unsigned char*>(b.data());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (left[i] != right[i]) {
-            return left[i] < right[i] ? -1 : 1;
-        }
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
+// The order of an object's members, which the check walks alongside its fields.
+constexpr JsonCore::Object::KeyLess keyLess{};
 
 // The text an id is used as: an integer's decimal digits, or the text itself.
 std::string idText(const Value& value)
@@ -543,13 +485,16 @@ private:
         if (kept == nullptr) {
             m_tableAnswers.push_back(TableAnswers{&table, {}});
             kept = &m_tableAnswers.back();
+            kept->answers.reserve(kMostKept);
         }
-        const int known = kept->answers.find(id);
-        if (known >= 0) {
-            return known != 0;
+        const auto known = kept->answers.find(id);
+        if (known != kept->answers.end()) {
+            return known->second;
         }
         const bool holds = m_declarations.tableHolds(table, id);
-        kept->answers.keep(id, holds);
+        if (kept->answers.size() < kMostKept) {
+            kept->answers.emplace(id, holds);
+        }
         return holds;
     }
 
@@ -675,7 +620,7 @@ private:
     // where it has none); where they start.
     std::size_t findMembers(const ReplyShape& shape, Value& value)
     {
-        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        JsonCore::Object& object = value.editObject();
         const std::size_t first = m_members.size();
         m_members.resize(first + shape.fields.size(), object.getEnd());
         eachFieldMember(shape, object, [this, first](std::size_t field, JsonCore::Object::iterator member) {
@@ -695,11 +640,10 @@ private:
         auto member = object.getBegin();
         for (const std::size_t i : walkOf(shape).order) {
             const std::string& key = shape.fields[i].key;
-            int order = -1;
-            while (member != object.getEnd() && (order = keyOrder(member->first, key)) < 0) {
+            while (member != object.getEnd() && keyLess(member->first, key)) {
                 ++member;
             }
-            if (!found(i, order == 0 ? member : object.getEnd())) {
+            if (!found(i, member != object.getEnd() && member->first == key ? member : object.getEnd())) {
                 return false;
             }
         }
@@ -733,7 +677,7 @@ private:
                 walk.order[i] = i;
             }
             std::stable_sort(walk.order.begin(), walk.order.end(), [&shape](std::size_t a, std::size_t b) {
-                return keyOrder(shape.fields[a].key, shape.fields[b].key) < 0;
+                return keyLess(shape.fields[a].key, shape.fields[b].key);
             });
         }
         m_lastShape = &shape;
@@ -805,7 +749,7 @@ private:
                 if (value.getType() != JsonCore::kArray) {
                     return false;
                 }
-                auto& elements = const_cast<JsonCore::Array&>(value.getArray());
+                JsonCore::Array& elements = value.editArray();
                 for (unsigned i = 0; i < elements.getSize(); ++i) {
                     if (!standsAsDeclared(*shape.entry, elements[i])) {
                         return false;
@@ -822,7 +766,7 @@ private:
                 // or not: whole, it is an update that misses nothing.
                 const bool underOwnId =
                     shape.kind == ReplyShape::Kind::Entities && entryIdField(*shape.entry) != nullptr;
-                auto& members = const_cast<JsonCore::Object&>(value.getObject());
+                JsonCore::Object& members = value.editObject();
                 return members.everyMember([this, &shape, underOwnId](JsonCore::Object::value_type& member) {
                     long long number = -1;
                     if (!keyReads(shape, member.first, &number)) {
@@ -903,7 +847,7 @@ private:
     // none the object always holds is missing.
     bool membersStand(const ReplyShape& shape, Value& value)
     {
-        auto& object = const_cast<JsonCore::Object&>(value.getObject());
+        JsonCore::Object& object = value.editObject();
         FieldWalk& walk = walkOf(shape);
         // Set last, once the members within it are done.
         const Value* ownId = nullptr;
@@ -921,11 +865,10 @@ private:
                 if (index >= fieldCount) {
                     // A member no field names, under the key the last object had here.
                     const std::string& key = unnamedKeys[index - fieldCount];
-                    return member.first.size() == key.size() && sameBytes(member.first.data(), key.data(), key.size());
+                    return member.first == key;
                 }
                 const ReplyField& field = fields[index];
-                if (!(member.first.size() == field.key.size() &&
-                      sameBytes(member.first.data(), field.key.data(), field.key.size()))) {
+                if (member.first != field.key) {
                     return false;
                 }
                 if (!memberStands(field, member.second)) {
@@ -1123,7 +1066,7 @@ private:
     void checkKeyed(const ReplyShape& shape, Value& value, const Path& path)
     {
         const bool entities = shape.kind == ReplyShape::Kind::Entities && shape.entry->kind == ReplyShape::Kind::Object;
-        auto& members = const_cast<JsonCore::Object&>(value.getObject());
+        JsonCore::Object& members = value.editObject();
         unsigned badKeys = 0;
         unsigned badEntries = 0;
         std::string firstBadKey;
@@ -1209,7 +1152,7 @@ private:
 
     void checkList(const ReplyShape& shape, Value& value, const Path& path)
     {
-        auto& elements = const_cast<JsonCore::Array&>(value.getArray());
+        JsonCore::Array& elements = value.editArray();
         const Path entryPath(path, "[]");
         unsigned leftOut = 0;
         std::string firstBad;
@@ -1252,8 +1195,11 @@ private:
     // The answers of a table's look-ups. A reply's shapes name few tables.
     struct TableAnswers {
         const std::string* table;  // the name a shape holds
-        KeptAnswers answers;
+        std::unordered_map<std::string, bool> answers;
     };
+    // Past this many ids of a table, no more answers are kept: a reply of endless ids costs
+    // their look-ups, not the memory.
+    static constexpr std::size_t kMostKept = 256;
     mutable std::vector<TableAnswers> m_tableAnswers;
     bool m_held = false;
     // Set where keepEntry left out an entry that was named on its own.
@@ -1473,38 +1419,48 @@ const ReplyDeclaration* ReplyDeclarations::find(const std::string& requestName) 
     return found != m_declarations.end() ? &found->second : nullptr;
 }
 
-void ReplyDeclarations::addTable(const std::string& name, Lookup holds)
+namespace {
+
+// Adds or replaces a look-up of the tables (or the record's sections); what names them for the
+// log.
+void addLookup(std::map<std::string, ReplyDeclarations::Lookup>& lookups, const char* what, const std::string& name,
+               ReplyDeclarations::Lookup holds)
 {
     if (!holds) {
-        tide::logMessage("replies: the look-up given for the table \"%s\" is empty; not added", name.c_str());
+        tide::logMessage("replies: the look-up given for the %s \"%s\" is empty; not added", what, name.c_str());
         return;
     }
-    m_tables[name] = std::move(holds);
+    lookups[name] = std::move(holds);
+}
+
+// Whether the named look-up holds the id; one not added holds none.
+bool lookupHolds(const std::map<std::string, ReplyDeclarations::Lookup>& lookups, const std::string& name,
+                 const std::string& id)
+{
+    const auto found = lookups.find(name);
+    return found != lookups.end() && found->second(id);
+}
+
+}  // namespace
+
+void ReplyDeclarations::addTable(const std::string& name, Lookup holds)
+{
+    addLookup(m_tables, "table", name, std::move(holds));
 }
 
 bool ReplyDeclarations::tableHolds(const std::string& name, const std::string& id) const
 {
-    const auto found = m_tables.find(name);
-    return found != m_tables.end() && found->second(id);
+    return lookupHolds(m_tables, name, id);
 }
 
 void ReplyDeclarations::addRecordLookup(const std::string& section, Lookup holds)
 {
-    if (!holds) {
-        tide::logMessage("replies: the look-up given for the record section \"%s\" is empty; not added",
-                         section.c_str());
-        return;
-    }
-    m_record[section] = std::move(holds);
+    addLookup(m_record, "record section", section, std::move(holds));
 }
 
 bool ReplyDeclarations::recordHolds(const std::string& section, const std::string& id) const
 {
-    if (section == kWholeEntries) {
-        return false;
-    }
-    const auto found = m_record.find(section);
-    return found != m_record.end() && found->second(id);
+    return section != kWholeEntries && lookupHolds(m_record, section, id);
 }
 
 namespace {

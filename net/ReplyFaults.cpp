@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <set>
+#include <utility>
 
 #include "base/TDLog.h"
 
@@ -18,6 +19,12 @@ std::set<std::string>& reportedFaults()
 {
     static std::set<std::string> reported;
     return reported;
+}
+
+ReplyFaultListener& listener()
+{
+    static ReplyFaultListener heard;
+    return heard;
 }
 
 const std::string& noRequest()
@@ -91,6 +98,14 @@ void reportReplyFault(const std::string& source, const std::string& field, const
         return;
     }
     tide::logMessage("replies: %s %s %s", named.c_str(), field.c_str(), what.c_str());
+    if (listener()) {
+        listener()(named + " " + field + " " + what);
+    }
+}
+
+void setReplyFaultListener(ReplyFaultListener heard)
+{
+    listener() = std::move(heard);
 }
 
 void forgetReplyFaults()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "json/JsonValue.h"
@@ -53,3 +54,8 @@ void reportReplyFault(const std::string& source, const std::string& field, const
 
 // Every fault may be logged again (a new login, a test).
 void forgetReplyFaults();
+
+// Hears each line as it is logged, without its "replies: " (null: none): what compares two runs
+// of a check without reading the log back.
+using ReplyFaultListener = std::function<void(const std::string& line)>;
+void setReplyFaultListener(ReplyFaultListener listener);

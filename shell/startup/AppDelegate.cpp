@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "base/TDLog.h"
 #include "data/TableStore.h"
@@ -75,7 +76,15 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setAnimationInterval(kAnimationInterval);
     tide::TDImage::setMaxPictureSide(kMaxPictureSide);
     HeldMemory::measure(HeldMemory::kDesignTables, loadStartupTextMap);
-    HeldMemory::measure(HeldMemory::kReplyDeclarations, declareAllReplies);
+    bool repliesDeclared = false;
+    std::string missingLookups;
+    HeldMemory::measure(HeldMemory::kReplyDeclarations,
+                        [&] { repliesDeclared = declareAllReplies(&missingLookups); });
+    if (!repliesDeclared) {
+        tide::logMessage("AppDelegate: the reply declarations name the %s with no look-up; not starting",
+                         missingLookups.c_str());
+        return false;
+    }
     installSceneFlowScreens();
     installShellServiceScreens();
     installNewsTicker();

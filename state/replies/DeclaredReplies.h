@@ -2,10 +2,17 @@
 
 class ReplyDeclarations;
 
+#include <string>
+
 // Every reply the client reads, declared once (net/ReplyDeclaration.h), and the design tables
 // the declarations check ids against. Installed once at start-up, before the first request;
-// installing again is harmless.
-void declareAllReplies();
+// installing again is harmless. False where a declaration names a table or record section with
+// no look-up (no id of it would read): each is logged, and named in missing (when given). The
+// program must not start so.
+bool declareAllReplies(std::string* missing = nullptr);
+
+// Whether an award may name the type: the award types' table (classifyAwardType's, sorted).
+bool isAwardType(const std::string& type);
 
 // The declarations by the part of the game that sends the requests.
 // The sections every reply may carry ("notice" and the lists of "data") and the player load.

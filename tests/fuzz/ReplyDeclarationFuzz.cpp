@@ -1,10 +1,12 @@
 // A reply of any shape read against a declared request's declaration: the check never crashes,
-// and what passed reads as declared (a second check finds nothing: no change, no fault). A reply
+// the full walk (the fast one not asked) decides every value alike, and what passed reads as
+// declared (a second check finds nothing: no change, no fault). A reply
 // the check failed is dropped by the road: nothing of it is read again. The input's first line names
 // the request; the rest is the reply's JSON, its "data" and "notice" read as the road reads them.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "json/JsonValue.h"
 #include "net/ReplyDeclaration.h"
@@ -24,9 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reply.loadFromString(lineEnd == std::string::npos ? std::string() : text.substr(lineEnd + 1));
     JsonCore::Value replyData = reply["data"];
     JsonCore::Value replyNotice = reply["notice"];
+    JsonCore::Value fullData = replyData;
+    JsonCore::Value fullNotice = replyNotice;
+    std::string fullFailure;
+    forgetReplyFaults();
+    std::string heard;
+    setReplyFaultListener([&heard](const std::string& line) { heard += line + '\n'; });
+    setReplyCheckFullWalk(true);
+    const unsigned fullFaults = checkReply(request, fullData, fullNotice, &fullFailure);
+    setReplyCheckFullWalk(false);
+    const std::string fullLines = std::move(heard);
+    heard.clear();
     forgetReplyFaults();
     std::string failure;
-    checkReply(request, replyData, replyNotice, &failure);
+    const unsigned faults = checkReply(request, replyData, replyNotice, &failure);
+    setReplyFaultListener(nullptr);
+    if (faults != fullFaults || failure != fullFailure || replyData != fullData || replyNotice != fullNotice ||
+        heard != fullLines) {
+        abort();
+    }
     if (!failure.empty()) {
         return 0;
     }

@@ -17,6 +17,7 @@
 #include "state/replies/SharedShapes.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
+#include "tests/state/ReplyCorpus.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -125,7 +126,7 @@ void fakeLookups(ReplyDeclarations& declarations)
 
 // The rows of one request's declared parts, each field's hostile forms in turn; how many.
 unsigned hostileRows(PlayerRecord& record, const std::string& request, const ReplyShapePtr& dataShape,
-                     const ReplyShapePtr& noticeShape)
+                     const ReplyShapePtr& noticeShape, std::set<std::string>* met = nullptr)
 {
     unsigned rows = 0;
     for (const bool inData : {true, false}) {
@@ -143,6 +144,9 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
                     where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
                 }
                 SCOPED_TRACE(request + " " + where + ": " + form.name);
+                if (met != nullptr) {
+                    met->insert(form.name);
+                }
                 Value data = dataShape != nullptr ? soundValue(*dataShape) : Value(JsonCore::Object());
                 Value notice = noticeShape != nullptr ? soundValue(*noticeShape) : Value(JsonCore::Object());
                 Value* owner = ownerAt(inData ? data : notice, at.steps);
@@ -156,13 +160,28 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
                 } else {
                     members[at.steps.back()] = form.value;
                 }
+                // The full walk, the fast one not asked, decides alike: the same values and lines.
+                Value fullData = data;
+                Value fullNotice = notice;
+                std::string fullFailure;
+                forgetReplyFaults();
+                LogCapture fullLog;
+                setReplyCheckFullWalk(true);
+                const unsigned fullFaults = checkReply(request, fullData, fullNotice, &fullFailure);
+                setReplyCheckFullWalk(false);
+                fullLog.text();
                 forgetReplyFaults();
                 LogCapture log;
                 std::string failure;
-                checkReply(request, data, notice, &failure);
+                const unsigned faults = checkReply(request, data, notice, &failure);
                 log.text();
                 ++rows;
                 const std::vector<std::string> lines = log.linesFrom("replies: ");
+                EXPECT_EQ(fullFaults, faults);
+                EXPECT_EQ(fullFailure, failure);
+                EXPECT_EQ(fullData, data);
+                EXPECT_EQ(fullNotice, notice);
+                EXPECT_EQ(fullLog.linesFrom("replies: "), lines);
                 EXPECT_EQ(1u, lines.size()) << log.text();
                 if (lines.size() != 1u) {
                     continue;
@@ -190,16 +209,25 @@ TEST_F(HostileDeclarationTest, EveryDeclaredFieldMeetsEachHostileFormOfItsKindWi
     // The live record's first use installs the declarations anew: before the look-ups are faked.
     loadFixturePlayer();
     PlayerLoadData::sharedPlayerLoadData();
+    // The table the corpus test walks too; it declares every reply afresh.
+    const std::vector<std::string> replies = tide::test::repliesRead();
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
     ASSERT_FALSE(declarations.all().empty());
     fakeLookups(declarations);
     unsigned rows = 0;
-    for (const auto& declared : declarations.all()) {
-        rows += hostileRows(record(), declared.first, declared.second.data, declared.second.notice);
+    for (const std::string& request : replies) {
+        if (request == tide::test::kEveryReply) {
+            // The sections any reply may carry, as a request declaring nothing of its own meets them.
+            declarations.declare("test.common");
+            rows += hostileRows(record(), "test.common", declarations.commonData(), declarations.commonNotice());
+            continue;
+        }
+        const ReplyDeclaration* declared = declarations.find(request);
+        EXPECT_NE(nullptr, declared) << request;
+        if (declared != nullptr) {
+            rows += hostileRows(record(), request, declared->data, declared->notice);
+        }
     }
-    // The sections any reply may carry, as a request declaring nothing of its own meets them.
-    declarations.declare("test.common");
-    rows += hostileRows(record(), "test.common", declarations.commonData(), declarations.commonNotice());
     EXPECT_GT(rows, 0u);
 }
 
@@ -244,6 +272,34 @@ TEST_F(HostileDeclarationTest, AnObjectKeyedByATablesIdsMeetsAKeyNoTableHolds)
     // Another kind for the object and for the entry's count, the count below zero, past the int
     // range or 1 MB of text, missing, and a key no table holds.
     EXPECT_LE(7u, hostileRows(record(), "test.keyed", data, nullptr));
+}
+
+TEST_F(HostileDeclarationTest, EachFormTheGeneratorMakesIsMetWithOneLine)
+{
+    // One field of each kind that has forms of its own: every form the generator makes is met here
+    // (one line each, checked by hostileRows), and one it stops making fails this test by name.
+    namespace rs = reply_shape;
+    PlayerLoadData::sharedPlayerLoadData();  // installs the declarations on its first use
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    declarations.addRecordLookup("test items", [](const std::string&) { return true; });
+    const ReplyShapePtr data = rs::object({
+        rs::field("count", rs::count()).need(),
+        rs::field("card", rs::id(IdForm::Text, shared_shapes::kCardTable)),
+        rs::field("owned", rs::keyed(IdForm::Text, rs::count(), shared_shapes::kItemTable)),
+    });
+    const ReplyShapePtr notice = rs::object({
+        rs::field("items", rs::entities(IdForm::Integer, rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId()}),
+                                        "test items")),
+    });
+    ReplyDeclaration& forms = declarations.declare("test.forms");
+    forms.data = data;
+    forms.notice = notice;
+    fakeLookups(declarations);
+    std::set<std::string> met;
+    hostileRows(record(), "test.forms", data, notice, &met);
+    EXPECT_EQ((std::set<std::string>{"another kind", "missing", "negative", "huge", "1 MB of text",
+                                     "an id no table holds", "a key no table holds", "an entry under another id"}),
+              met);
 }
 
 }  // namespace

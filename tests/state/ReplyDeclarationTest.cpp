@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/CardTables.h"
+#include "foundation/GameUtils.h"
 #include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/player/PlayerRecord.h"
@@ -349,6 +350,15 @@ TEST_F(ReplyDeclarationTest, AFieldTheReplyCannotDoWithoutFailsItNamingTheFieldA
 TEST_F(ReplyDeclarationTest, EveryTableTheDeclarationsNameHasALookUpAndAMisspeltNameShowsAtStartUp)
 {
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    std::string missing = "not yet asked";
+    EXPECT_TRUE(declareAllReplies(&missing));
+    EXPECT_EQ("", missing);
+    // The award types' table is the one the awards are read by.
+    std::vector<std::string> types = resourceAwardTypes();
+    types.insert(types.end(), {"card", "item", "", "x", "Copper", "copper ", "zzz"});
+    for (const std::string& type : types) {
+        EXPECT_EQ(classifyAwardType(type) != kAwardKindUnknown, isAwardType(type)) << type;
+    }
     EXPECT_EQ(std::vector<std::string>{}, declarations.missingLookups());
 
     declarations.declare("test.misspelt")
