@@ -7,25 +7,28 @@ using namespace shared_shapes;
 
 namespace {
 
-// Every server under its id, kept as it came; the name sits on a bar that shrinks it to fit.
+// Every server under its id, kept as it came; a name longer than its bar shows is cut to fit. The
+// login sends the key and the server choice hands back the "server_id": an entry whose id is not
+// its key would name two servers, and is left out.
 ReplyShapePtr serverList()
 {
-    return keyed(IdForm::Integer, object({
-                                      // What the server choice hands back: a server without one
-                                      // cannot be chosen, so it is left out.
-                                      field("server_id", id(IdForm::Integer)).entryId(),
-                                      field("name", orInteger(text(kNameLength))),
-                                      field("status", integer()),
-                                      field("gateway", text(0)),
-                                  }));
+    return entities(IdForm::Integer,
+                    object({
+                        field("server_id", id(IdForm::Integer)).entryId(),
+                        // Without them the entry shows no name and the first status mark.
+                        field("name", orInteger(text(kNameLength))),
+                        field("status", integer()),
+                        field("gateway", text(0)),
+                    }),
+                    ReplyDeclarations::kWholeEntries);
 }
 
-// The notices: a row shows the date and two lines of title; the detail scrolls its text.
+// The notices: a row shows the date as it came and wraps its title; the detail scrolls its text.
 ReplyShapePtr boardInfo()
 {
     const ReplyShapePtr notices = list(object({
-        field("date", orInteger(text(16))),
-        field("title_sc", orInteger(text(48))),
+        field("date", orInteger(text(0))),
+        field("title_sc", orInteger(text(0))),
         field("board_sc", orInteger(text(0))),
     }));
     return object({field("base", object({field("base", notices)}))});
@@ -44,13 +47,13 @@ void declareAccountReply(ReplyDeclarations& declarations, const char* requestNam
 void declareLoginRoad(ReplyDeclarations& declarations)
 {
     // The router's answer: where the game service is. Without one no later request can reach it:
-    // the lookup has failed, and is sent again as one.
-    declarations.declare("service_gateway").dataHolds({field("url", text(0)).failsReply()});
+    // the lookup has failed, and is sent again as one. An empty one is no address either.
+    declarations.declare("service_gateway").dataHolds({field("url", text(0, 1)).failsReply()});
     declarations.declare("system.load")
         .dataHolds({
             field("version", text(0)).need(),
-            // 1 the update is required, 0 offered.
-            field("upgrade", state({0, 1})),
+            // 1 the update is required, 0 offered; the step offers it for any other mode.
+            field("upgrade", integer()),
             field("checksum", text(0)),
         });
     declarations.declare("account.load")
@@ -62,9 +65,9 @@ void declareLoginRoad(ReplyDeclarations& declarations)
     declareAccountReply(declarations, "account.login");
     declareAccountReply(declarations, "account.login_cb");
     declareAccountReply(declarations, "account.register");
-    declareAccountReply(declarations, "account.visitor_login");
-    // Never sent by this client: nothing of its reply is read.
-    declarations.declare("account.edit").dataIs(any());
+    // Never sent by this client: nothing of their replies is read.
+    declarations.declare("account.visitor_login");
+    declarations.declare("account.edit");
     declarations.declare("game.load")
         .dataHolds({
             field("cdn_url", text(0)).need(),

@@ -1,5 +1,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 
+#include <iterator>
+
 #include "base/TDLog.h"
 #include "engine/core/TDUserDefault.h"
 #include "engine/platform/device/DeviceModule.h"
@@ -8,55 +10,12 @@
 #include "net/GameService.h"
 #include "net/GameServiceHooks.h"
 #include "net/RecordView.h"
-#include "net/ReleaseService.h"
-#include "net/ReplyFaults.h"
 #include "state/scene/SceneFlowDoors.h"
 
 namespace {
 
 constexpr int kUpgradeRequired = 1;
 constexpr int kUpgradeOffered = 0;
-
-// The all-server list as its declaration passed it, each entry with every member it came with.
-// An entry whose "server_id" is not its key is left out, in one line: the login sends the key,
-// the server choice hands back the "server_id", and the two must name one server.
-JsonCore::Object keptServers(const RecordView& list)
-{
-    JsonCore::Object servers = list.asObject();
-    unsigned leftOut = 0;
-    std::string first;
-    for (auto it = servers.getBegin(); it != servers.getEnd();) {
-        const std::string id = RecordView(it->second)["server_id"].asText();
-        if (id != it->first) {
-            if (leftOut++ == 0) {
-                first = id + " under the key \"" + it->first + "\"";
-            }
-            it = servers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (leftOut > 0) {
-        reportReplyFault("", "data \"all_server_list\" \"server_id\"",
-                         "left out " + std::to_string(leftOut) + (leftOut == 1 ? " entry" : " entries") +
-                             " whose id is not its key (first: " + first + ")");
-    }
-    return servers;
-}
-
-// Hands a router reply that gave no address back to the request road as one it could not read:
-// its silent resends and its retry dialog ask the router again.
-void failRouterLookup(GameServiceResponse* response)
-{
-    GameServiceRequest* request = response != nullptr ? response->getRequest() : nullptr;
-    if (request == nullptr) {
-        return;
-    }
-    // The road releases its own reference once this handler returns: the error rules take another.
-    request->retain();
-    GameService::sharedGameService()->getReleaseService()->handleRequestError(request, RequestErrorKind::kBadReply, 0,
-                                                                              0, std::string());
-}
 
 }  // namespace
 
@@ -90,15 +49,9 @@ void LoginSceneLoadData::startLoading()
 
 void LoginSceneLoadData::onRouterReply(GameServiceResponse* response)
 {
-    const std::string url = RecordView(replyData(response))["url"].asTextOnly();
-    if (url.empty()) {
-        // No address is a lookup that failed: it is asked again as one, and nothing is sent
-        // where the router sent no game.
-        reportReplyFault("", "data \"url\"", "is empty; the reply fails");
-        failRouterLookup(response);
-        return;
-    }
-    gameServiceUrl = url;
+    // A reply without an address never comes here: its declaration fails it, and the lookup is
+    // asked again.
+    gameServiceUrl = RecordView(replyData(response))["url"].asTextOnly();
     ++doneCount;
     sendStepRequest("system.load", {}, gameservice_selector(LoginSceneLoadData::onSystemLoad));
 }
@@ -159,7 +112,12 @@ void LoginSceneLoadData::onAccountLoad(GameServiceResponse* response)
     const RecordView data(replyData(response));
     recommendedServerId = data["recommend_game_server_id"].asInt();
     loggedInServerIds = data["logined_server_ids"].asArray();
-    allServers = keptServers(data["all_server_list"]);
+    // Only servers whose entry names them under their own id: the declaration left out the rest.
+    // A null entry is a server not given.
+    allServers = data["all_server_list"].asObject();
+    for (auto it = allServers.getBegin(); it != allServers.getEnd();) {
+        it = it->second.isNull() ? allServers.erase(it) : std::next(it);
+    }
     const DefaultServer picked = pickDefaultServer(*this);
     if (picked.found) {
         selectedServerId = picked.id;

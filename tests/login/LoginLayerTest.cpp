@@ -246,7 +246,8 @@ TEST_F(LoginLayerTest, ARouterReplyWithAnEmptyAddressIsALookupThatFailedAndNothi
     EXPECT_EQ(2u, lookups) << "asked again as a lookup that failed";
     ASSERT_FALSE(calls().empty());
     EXPECT_EQ("system.load", calls().front().name) << "sent only once an address came";
-    EXPECT_NE(std::string::npos, printed.find(R"(replies: service_gateway data "url" is empty; the reply fails)"))
+    EXPECT_NE(std::string::npos,
+              printed.find(R"(replies: service_gateway data "url" is "", an empty text; the reply fails)"))
         << printed;
 }
 

@@ -142,6 +142,8 @@ TEST_F(LoadStepsTest, TheDefaultServerIsTheLastOneTheRecommendedOneOrTheFirstLis
         {7, 9, "{'9':{'server_id':9},'10':{'server_id':10}}", 9},
         {0, 3, "{'9':{'server_id':9},'10':{'server_id':10}}", 10},
         {0, 3, "{}", -1},
+        // A null entry is a server not given: never the first listed.
+        {0, 3, "{'10':null,'9':{'server_id':9}}", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.servers);
