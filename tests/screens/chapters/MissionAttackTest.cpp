@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleResultLayer.h"
 #include "data/ChapterTables.h"
 #include "data/ConfigTable.h"
 #include "engine/layouts/TDBAnimationManager.h"
@@ -30,6 +31,7 @@
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/OpenScreens.h"
 #include "tests/support/StandinServer.h"
 #include "tests/support/StandinSession.h"
@@ -432,6 +434,37 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         layer->release();
         seconds(3.0f);
     }
+}
+
+TEST_F(MissionAttackTest, ASweepsDropOfATypeTheAwardTableLacksIsShownNotLost)
+{
+    startServer();
+    reply("rmission.sweep", R"({"code": 0, "data": {"error": 0, "event_type": 0, "event_id": "",
+        "battle_data": {"base": {"result": {"result": 1}, "awards": [{"type": "copper", "num": 500},
+        {"type": "pearl", "key": "pearl_black", "num": 2}]}}}})");
+    Mission m{"m1"};
+    m.star = 3;
+    m.limit = 5;
+    installMission(m);
+    record().compass = 5;
+    record().vip = 10;
+    record().maxItemCount = static_cast<int>(record().items.getSize()) + 10;
+    record().maxCardCount = 1000;
+    auto* layer = openInfo();
+    ASSERT_NE(nullptr, layer);
+    frame();
+    tide::test::LogCapture log;
+    press("SweepBattlesBtn");
+    ASSERT_TRUE(settle());
+    log.text();
+    // Kept as it came, with one line; the result draws it with the fallback picture.
+    EXPECT_TRUE(log.contains("\"type\" is \"pearl\", an award type the award table lacks; kept as sent")) << log.text();
+    auto* result = findScreen<BattleResultLayer>(scene);
+    ASSERT_NE(nullptr, result);
+    const JsonCore::Array& drops = result->getShownDrops();
+    ASSERT_EQ(2u, drops.getSize());
+    EXPECT_EQ("pearl", drops[1].getObject().find("type")->second.getString());
+    EXPECT_TRUE(log.contains("award of unknown type 'pearl'")) << log.text();
 }
 
 TEST_F(MissionAttackTest, TheDialogueShowsALinePerTapAndEndsByItsMode)

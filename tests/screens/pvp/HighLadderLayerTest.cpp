@@ -316,7 +316,7 @@ TEST_F(HighLadderLayerTest, AskingForTheOpponentsAgainShowsTheNewList)
     EXPECT_EQ(3, openOf<HGHList>(hall)->getContainer()->getChildrenCount());
 }
 
-TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredANegativeLevelReadsZeroAndARankKeepsItsSign)
+TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredAndALevelAndARankKeepTheirSigns)
 {
     startServer();
     HighLadderLayer* hall = openHall();
@@ -338,12 +338,11 @@ TEST_F(HighLadderLayerTest, AReplyOfThousandsShowsTheFirstHundredANegativeLevelR
     EXPECT_EQ(250u, ladderState().opponents.getSize()) << "the card reads the list by index";
 
     ASSERT_NE(nullptr, head(hall, 5));
-    EXPECT_EQ("-36", textAt(head(hall, 5), {0, 3})) << "a rank is an integer";
-    EXPECT_EQ("0", textAt(head(hall, 5), {0, 5}));
+    // Both are integers, shown as they came.
+    EXPECT_EQ("-36", textAt(head(hall, 5), {0, 3}));
+    EXPECT_EQ("-2", textAt(head(hall, 5), {0, 5}));
     EXPECT_EQ(std::string::npos, lines.find(R"("rank")")) << lines;
-    EXPECT_NE(std::string::npos,
-              lines.find(R"(replies: rmatch.init data "opp_list"[] "level" is -2, below zero; read as 0)"))
-        << lines;
+    EXPECT_EQ(std::string::npos, lines.find(R"("level")")) << lines;
 }
 
 TEST_F(HighLadderLayerTest, ClosingReturnsToTheCity)
