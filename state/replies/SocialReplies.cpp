@@ -92,10 +92,11 @@ void declareFriends(ReplyDeclarations& d)
                                                             id(IdForm::Text, kCardTable)))),
         });
     // Search results also carry 0 or below for no relation, and a player without a portrait or a
-    // name comes with an empty one and gets no row.
+    // name comes with an empty one; a portrait that does not read is none.
     for (const char* search : {"rfriend.rand_list", "rfriend.search"}) {
         d.declare(search).dataHolds({
-            field("friend_list", listWhereGiven(friendEntry(integer(), text(kKeyLength)))),
+            field("friend_list",
+                  listWhereGiven(friendEntry(integer(), withFallback(text(kKeyLength), JsonCore::Value())))),
         });
     }
     d.declare("rfriend.batch_help")
@@ -129,8 +130,9 @@ void declareSeaEvents(ReplyDeclarations& d)
                                       field("monster_alive", withFallback(integer(), JsonCore::Value())),
                                       // Seconds left; the countdown shows zeros below zero.
                                       field("monster_cd", integer()),
-                                      // Sent back as it came; the server answers for it.
-                                      field("raward_id", integer()),
+                                      // Sent back as it came, the server answering for it; one
+                                      // that does not read offers no button.
+                                      field("raward_id", withFallback(integer(), JsonCore::Value())),
                                   }))),
         });
     d.declare("monster.gain_rank_award").dataHolds({shownAwardList()});

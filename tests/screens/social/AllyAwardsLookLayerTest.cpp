@@ -16,6 +16,7 @@
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/FixtureData.h"
+#include "tests/support/LogCapture.h"
 
 namespace social_test {
 namespace {
@@ -151,6 +152,33 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     EXPECT_EQ((Names{R"(["level","b",2])", R"(["level","b",2])"}), calls("rfriend.gain_union_award"));
     ASSERT_TRUE(press("CloseBtn"));
     EXPECT_EQ(Names{"ally list"}, hub->calls);
+}
+
+TEST_F(AllyAwardsLookLayerTest, ClaimedAwardsSentAsATextAreNamedAndReadAsNoneClaimed)
+{
+    startServer();
+    reply("rfriend.gain_union_award", R"({"code": 0, "data": {"error": 0},
+        "notice": {"base": {"union_award_info": {"b": {"level": "all", "vip": [3]}}}}})");
+    AllyAwardsLookLayer* awards = openAwards(kAllyMemberPacks, "b", R"({"b": {"level": [1]}})");
+    std::vector<std::string> lines;
+    {
+        tide::test::LogCapture log;
+        ASSERT_TRUE(press(claimOf(awards, 2)));
+        ASSERT_TRUE(settle());
+        lines = log.linesFrom("replies: ");
+    }
+    EXPECT_EQ(
+        (Names{
+            R"(replies: rfriend.gain_union_award notice "base" "union_award_info" "level" is "all", not a list; read as empty)"}),
+        lines);
+    ASSERT_TRUE(press("CloseBtn"));
+
+    // Opened again on the record the claim left: no level award reads as claimed, the VIP one does.
+    awards = openForResult<AllyAwardsLookLayer>(hub, AllyAwardsLookLayer::Args{kAllyMemberPacks, "b"}, hub->road());
+    ASSERT_NE(nullptr, awards);
+    EXPECT_EQ((Names{"1 30/10 100% claim", "2 30/20 100% claim", "3 30/25 100% claim"}), packs(awards));
+    ASSERT_TRUE(press("VipAwardsBtn"));
+    EXPECT_EQ("3 3/0 100% claimed", packs(awards)[1]);
 }
 
 TEST_F(AllyAwardsLookLayerTest, PacksOfAnAllyNoLongerListedShowNothing)
