@@ -484,11 +484,11 @@ TEST(Soak, AShortWalkPrintsItsSeedAndEndsWithTheGameAnswering)
     server.options = {"--start-at", "rplayer.init=2"};
     ASSERT_TRUE(server.start(HARBOUR_DEMO_SCENARIO, sandbox.root() + "calls.log")) << server.error();
     const ProgramOutcome outcome = runProgram(
-        {"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--soak", "2", "--soak-actions",
+        {"--headless", "--data", sandbox.dataPath(), "--server", server.routerUrl(), "--soak", "7", "--soak-actions",
          "150", "--soak-malformed", "20"},
         {"HARBOUR_CHANNEL_TOKEN=local-player"}, sandbox.root() + "output.txt", sandbox.root(), kMostShortWalkTime);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_NE(lineWith(outcome.output, "soak: seed 2, 150 actions"), "") << outcome.output;
+    EXPECT_NE(lineWith(outcome.output, "soak: seed 7, 150 actions"), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: 150: "), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: done: 150 actions"), "") << outcome.output;
     EXPECT_NE(lineWith(outcome.output, "soak: malformed "), "") << outcome.output;

@@ -1,0 +1,134 @@
+// Each reply as the game's design gives it, in every form the design allows, goes through the
+// real road (check, merge, handler) without a line and without a change, and leaves the record
+// holding what the design says. The mirror of the generated hostile test: the two walk one table
+// of requests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/GameServiceRequest.h"
+#include "net/ReleaseService.h"
+#include "net/ReplyDeclaration.h"
+#include "net/ReplyFaults.h"
+#include "state/player/PlayerRecord.h"
+#include "state/player/ReplyMerge.h"
+#include "state/scene/PlayerLoadData.h"
+#include "tests/state/RecordTestSupport.h"
+#include "tests/state/RecordView.h"
+#include "tests/state/ReplyCorpus.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using JsonCore::Value;
+using tide::test::LogCapture;
+
+// The screen that asked: the player load's step fills the record, as the load does.
+class CorpusScreen : public tide::TDObject {
+public:
+    void onReply(GameServiceResponse* response)
+    {
+        if (response->getRequest()->getName() == "rplayer.init") {
+            loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(),
+                                response->getNotice());
+        }
+    }
+};
+
+class ReplyCorpusTest : public tide::test::DeclaredRecordTest {
+protected:
+    void SetUp() override
+    {
+        DeclaredRecordTest::SetUp();
+        connectRepliesToPlayerRecord();
+    }
+
+    // A request that declares nothing of its own: what its reply carries is what every reply may.
+    static std::string plainRequest()
+    {
+        for (const auto& [name, declaration] : ReplyDeclarations::shared().all()) {
+            if (declaration.data == nullptr && declaration.notice == nullptr) {
+                return name;
+            }
+        }
+        return std::string();
+    }
+
+    // Sends one row through the road; "" when it passed as it should, else what went wrong.
+    std::string sendRow(const std::string& requestName, const Value& row)
+    {
+        PlayerRecord& live = record();
+        live = PlayerRecord();
+        if (row.getType() != JsonCore::kObject) {
+            return "the row is not an object";
+        }
+        const auto start = row.getObject().find("start");
+        if (start == row.getObject().getEnd() || start->second != Value("empty")) {
+            loadFixturePlayer();
+        }
+        forgetReplyFaults();
+
+        const auto member = [&row](const char* key) {
+            const auto found = row.getObject().find(key);
+            return found == row.getObject().getEnd() ? Value() : found->second;
+        };
+        const Value data = member("data");
+        Value notice = member("notice");
+        if (notice.isNull()) {
+            notice.setObject(JsonCore::Object());
+        }
+
+        auto* screen = new CorpusScreen();
+        auto* request = new GameServiceRequest();
+        request->setName(requestName == tide::test::kEveryReply ? plainRequest() : requestName);
+        request->setCallback(screen, gameservice_selector(CorpusScreen::onReply), false);
+        auto* response = new GameServiceResponse();
+        response->setRequest(request);
+        response->setData(data);
+        response->setNotice(notice);
+
+        std::string wrong;
+        LogCapture log;
+        const bool read = ReleaseService::dispatchResponse(response);
+        const std::vector<std::string> lines = log.linesFrom("replies: ");
+        if (!read) {
+            wrong += "the road could not read it; ";
+        }
+        for (const std::string& line : lines) {
+            wrong += "line: " + line + "; ";
+        }
+        if (response->getData() != data) {
+            wrong += "the check changed its data to " + tide::test::jsonText(response->getData()) + "; ";
+        }
+        if (response->getNotice() != notice) {
+            wrong += "the check changed its notice to " + tide::test::jsonText(response->getNotice()) + "; ";
+        }
+        wrong += tide::test::viewMismatch(tide::test::recordView(live), member("holds"));
+        response->release();
+        request->release();
+        screen->release();
+        return wrong;
+    }
+};
+
+TEST_F(ReplyCorpusTest, EverySoundReplyPassesTheRoadSilentlyAndUnchangedAndHoldsWhatItSays)
+{
+    for (const std::string& name : tide::test::repliesRead()) {
+        std::string error;
+        Value corpus = tide::test::readCorpusFile(name, &error);
+        if (corpus.isNull()) {
+            continue;
+        }
+        const JsonCore::Array& rows = corpus["rows"].getArray();
+        for (unsigned i = 0; i < rows.getSize(); ++i) {
+            const std::string form = rows[i].getType() == JsonCore::kObject &&
+                                             rows[i].getObject().find("form") != rows[i].getObject().getEnd()
+                                         ? rows[i].getObject().find("form")->second.getString()
+                                         : std::string();
+            EXPECT_EQ("", sendRow(name, rows[i])) << name << " row " << i << " (" << form << ")";
+        }
+    }
+}
+
+}  // namespace
