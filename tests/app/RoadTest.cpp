@@ -24,8 +24,8 @@
 // reply the stand-in built that does not read as its request declares it), beyond its expected
 // lines, nor receive from the stand-in a reply holding a member its request's corpus file
 // (tests/fixtures/replies/corpus/) does not name. The road named "tour" must also show every
-// registered screen. The roads in faulty/ are
-// no roads of the game: the test plays them to show what it refuses.
+// registered screen. The roads in faulty/ are no roads of the game: the test plays them to show
+// what it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,7 +239,7 @@ std::vector<std::string> logFaults(const std::string& road, const std::string& o
 }
 
 // The member paths the corpus names for a request: those of its rows' "data" and "notice", and
-// the notice sections any reply may carry. Empty, with missing set, when the request has no
+// those any reply may carry (the notice's sections, the data the reply merge reads). Empty, with missing set, when the request has no
 // corpus file yet.
 std::set<std::string> corpusMembers(const std::string& request, bool& missing)
 {
@@ -252,10 +252,8 @@ std::set<std::string> corpusMembers(const std::string& request, bool& missing)
         for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
             JsonCore::Value row = read["rows"].getArray().getAt(i);
             for (const char* part : {"data", "notice"}) {
-                if (source == request || std::string(part) == "notice") {
-                    const std::set<std::string> paths = tide::test::memberPaths(row[part], part);
-                    named.insert(paths.begin(), paths.end());
-                }
+                const std::set<std::string> paths = tide::test::memberPaths(row[part], part);
+                named.insert(paths.begin(), paths.end());
             }
         }
     }
