@@ -22,8 +22,10 @@
 // No road may log a missing thing (a screen or scene nobody registered, a file or picture that
 // cannot be read, a table without the row asked for), nor a line of the client's reply check (a
 // reply the stand-in built that does not read as its request declares it), beyond its expected
-// lines. The road named "tour" must also show every registered screen. The roads in faulty/ are
-// no roads of the game: the test plays them to show what it refuses.
+// lines, nor receive from the stand-in a reply holding a member its request's corpus file
+// (tests/fixtures/replies/corpus/) does not name. The road named "tour" must also show every
+// registered screen. The roads in faulty/ are no roads of the game: the test plays them to show
+// what it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +45,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/RoadScenario.h"
+#include "tests/state/ReplyCorpus.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -230,6 +234,68 @@ std::vector<std::string> logFaults(const std::string& road, const std::string& o
     }
     for (const std::string& text : found.neverLogged) {
         faults.push_back("the road " + road + " never logs its expected line: " + text);
+    }
+    return faults;
+}
+
+// The member paths the corpus names for a request: those of its rows' "data" and "notice", and
+// those any reply may carry (the notice's sections, the data the reply merge reads). Empty, with missing set, when the request has no
+// corpus file yet.
+std::set<std::string> corpusMembers(const std::string& request, bool& missing)
+{
+    std::set<std::string> named;
+    std::string error;
+    const JsonCore::Value file = tide::test::readCorpusFile(request, &error);
+    missing = file.isNull();
+    for (const std::string& source : {request, std::string(tide::test::kEveryReply)}) {
+        JsonCore::Value read = source == request ? file : tide::test::readCorpusFile(source, &error);
+        for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
+            JsonCore::Value row = read["rows"].getArray().getAt(i);
+            for (const char* part : {"data", "notice"}) {
+                const std::set<std::string> paths = tide::test::memberPaths(row[part], part);
+                named.insert(paths.begin(), paths.end());
+            }
+        }
+    }
+    return named;
+}
+
+// The members of the stand-in's replies the road received that the request's corpus file does not
+// name: one message for each request and member. A request whose corpus file is not written yet
+// is left out.
+std::vector<std::string> membersNotInCorpus(const std::string& road, const std::vector<JsonCore::Value>& calls)
+{
+    std::map<std::string, std::set<std::string>> corpus;
+    std::set<std::string> uncovered;
+    std::set<std::string> told;
+    std::vector<std::string> faults;
+    for (JsonCore::Value call : calls) {
+        JsonCore::Value reply = call["reply"];
+        if (call["outcome"] != JsonCore::Value("reply") || call["kind"] == JsonCore::Value("file") ||
+            reply.getType() != JsonCore::kObject || reply["code"] != JsonCore::Value(0)) {
+            continue;
+        }
+        const std::string request = call["name"].getString();
+        if (uncovered.count(request) != 0) {
+            continue;
+        }
+        if (corpus.count(request) == 0) {
+            bool missing = false;
+            corpus[request] = corpusMembers(request, missing);
+            if (missing) {
+                uncovered.insert(request);
+                continue;
+            }
+        }
+        const std::set<std::string>& named = corpus[request];
+        for (const char* part : {"data", "notice"}) {
+            for (const std::string& path : tide::test::memberPaths(reply[part], part)) {
+                if (named.count(path) == 0 && told.insert(request + " " + path).second) {
+                    faults.push_back("the road " + road + " receives a reply to " + request + " whose member " + path +
+                                     " its corpus file does not name");
+                }
+            }
+        }
     }
     return faults;
 }
@@ -503,6 +569,11 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
 
     // Nothing missing met and every reply read as declared, but what the road meets on purpose.
     for (const std::string& fault : logFaults(GetParam(), outcome.output, road)) {
+        ADD_FAILURE() << fault;
+    }
+
+    // The stand-in sends nothing the design does not name for the reply.
+    for (const std::string& fault : membersNotInCorpus(GetParam(), run.calls)) {
         ADD_FAILURE() << fault;
     }
 

@@ -574,6 +574,42 @@ void startRite(const RuleCall& call, Claim& claim)
     claim.marks.push_back({{"module", "get_mana", "index"}, option});
 }
 
+// "rfriend.gain_union_award" [tab "level" or "vip", ally uid, award index]: the ally table's
+// award of that index ("lv_awards" or "vip_awards"), once for each ally; the ally's claimed
+// indexes ("union_award_info") take it.
+void unionAward(const RuleCall& call, Claim& claim)
+{
+    Ledger& ledger = call.ledger;
+    const std::string tab = callParam(call, 0);
+    const std::string uid = callParam(call, 1);
+    const std::string index = callParam(call, 2);
+    const char* list = tab == "level" ? "lv_awards" : tab == "vip" ? "vip_awards" : nullptr;
+    json row;
+    if (list != nullptr) {
+        const json& awards = member(member(ledger.tables().file("ally.xml"), "ally"), list);
+        for (const json& candidate : asList(member(awards, tab == "level" ? "lv_award" : "vip_award"))) {
+            row = toText(member(candidate, "index")) == index ? candidate : row;
+        }
+    }
+    json taken = ledger.at({"base", "union_award_info", uid, tab});
+    taken = taken.is_array() ? taken : json::array();
+    const bool claimed = std::any_of(taken.begin(), taken.end(), [&](const json& v) { return toText(v) == index; });
+    if (uid.empty() || !row.is_object() || claimed) {
+        return refuse(claim);
+    }
+    claim.awards.push_back(awardEntry(member(row, "award")));
+    taken.push_back(toInteger(json(index)));
+    // The client takes the claims of every ally whole.
+    json claims = ledger.at({"base", "union_award_info"});
+    claims = claims.is_object() ? claims : json::object();
+    json& ally = claims[uid];
+    ally = ally.is_object() ? ally : json::object();
+    for (const char* each : {"level", "vip"}) {
+        ally[each] = each == tab ? taken : (ally[each].is_array() ? ally[each] : json::array());
+    }
+    claim.marks.push_back({{"base", "union_award_info"}, claims});
+}
+
 struct NamedClaim {
     const char* name;
     void (*find)(const RuleCall&, Claim&);
@@ -611,6 +647,7 @@ const NamedClaim kClaims[] = {
     {"main_card", mainCard},
     {"targets", searchTargets},
     {"rite", startRite},
+    {"union_award", unionAward},
 };
 
 }  // namespace
