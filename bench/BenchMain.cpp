@@ -126,6 +126,7 @@ struct Ratio {
     std::string peer;
     bool wall = false;
     bool fresh = false;  // each round of the pair in a fresh process of this program
+    double most = 0;     // above 0: the median above it fails the program
 };
 
 std::vector<Ratio>& ratios()
@@ -139,6 +140,7 @@ struct Budget {
     std::string ours;
     double seconds;
     Judged judged = Judged::Best;
+    std::string clock = "wall time";  // what the benchmark's real time measures
 };
 
 std::vector<Budget>& budgets()
@@ -594,12 +596,19 @@ void printRatios(const Samples& samples)
             values.push_back(round.ratio);
         }
         const RoundRatio& best = bestRound(rounds);
+        const double median = medianOf(values);
+        const std::string most = ratio.most > 0 ? formatted("; most %.2fx%s", ratio.most,
+                                                            median > ratio.most ? ", above it" : "")
+                                                : std::string();
         printf(
-            "ratio %-48s %6.2fx  (judged on the median of %zu rounds' ratios%s; best %.2fx of %s %.3f ms / %s %.3f "
-            "ms in one round, first %.2fx)\n",
-            ratio.label.c_str(), medianOf(values), rounds.size(), ratio.fresh ? ", each in a fresh process" : "",
-            best.ratio, ratio.ours.c_str(), best.ours * 1000, ratio.peer.c_str(), best.peer * 1000,
-            rounds.front().ratio);
+            "ratio %-48s %6.2fx  (%s time; judged on the median of %zu rounds' ratios%s; best %.2fx of %s %.3f ms / "
+            "%s %.3f ms in one round, first %.2fx%s)\n",
+            ratio.label.c_str(), median, ratio.wall ? "wall" : "processor", rounds.size(),
+            ratio.fresh ? ", each in a fresh process" : "", best.ratio, ratio.ours.c_str(), best.ours * 1000,
+            ratio.peer.c_str(), best.peer * 1000, rounds.front().ratio, most.c_str());
+        if (ratio.most > 0 && median > ratio.most) {
+            failRun(formatted("ratio %s: %.2fx, above its most of %.2fx", ratio.label.c_str(), median, ratio.most));
+        }
     }
 }
 
@@ -638,8 +647,8 @@ void printBudgets(const Samples& samples)
         const double seconds = ours->judgedSeconds(budget.judged, true);
         const double share = seconds / budget.seconds;
         std::string line =
-            formatted("%s: %.3f ms = %.2f%% of its %g s slot, judged on the %s of %d (", budget.label.c_str(),
-                      seconds * 1000, share * 100, budget.seconds, judgedName(budget.judged), ours->count());
+            formatted("%s: %.3f ms of %s = %.2f%% of its %g s slot, judged on the %s of %d (", budget.label.c_str(),
+                      seconds * 1000, budget.clock.c_str(), share * 100, budget.seconds, judgedName(budget.judged), ours->count());
         const char* separator = "";
         for (Judged other : {Judged::Best, Judged::Median}) {
             if (other != budget.judged) {
@@ -707,7 +716,8 @@ void printRates(const Samples& samples)
         const double best = Runs::seconds(ours->best(false), false);
         const double perUnit = best / rate.units;
         std::string line = formatted(
-            "rate %s: %.3f ms per %s (%.3f ms for %g %s, judged on the best of %d; median %.3f ms, first %.3f ms)",
+            "rate %s: %.3f ms of processor time per %s (%.3f ms for %g %s, judged on the best of %d; median %.3f ms, "
+            "first %.3f ms)",
             rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), best * 1000, rate.units, rate.unitName.c_str(),
             ours->count(), ours->judgedSeconds(Judged::Median, false) * 1000, ours->first().cpuSeconds * 1000);
         if (rate.budgetSecondsPerUnit > 0) {
@@ -963,9 +973,9 @@ bool addMeanBudget(const std::string& label, const std::string& ours, double bud
     return true;
 }
 
-bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds, const char* clock)
 {
-    budgets().push_back({label, ours, budgetSeconds, Judged::Median});
+    budgets().push_back({label, ours, budgetSeconds, Judged::Median, clock});
     return true;
 }
 
@@ -996,6 +1006,12 @@ bool addRatio(const std::string& label, const std::string& ours, const std::stri
     return true;
 }
 
+bool addBoundedRatio(const std::string& label, const std::string& ours, const std::string& peer, double most)
+{
+    ratios().push_back({label, ours, peer, false, false, most});
+    return true;
+}
+
 bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
     ratios().push_back({label, ours, peer, true});
@@ -1008,6 +1024,25 @@ bool addMedianRatio(const std::string& label, const std::string& ours, const std
     return true;
 }
 
+}  // namespace harbour::bench
+
+namespace harbour::bench {
+namespace {
+
+// The last --benchmark_filter given ("" when none), as the library takes it.
+std::string filterArgument()
+{
+    std::string filter;
+    const std::string flag = "--benchmark_filter=";
+    for (const std::string& argument : programArguments()) {
+        if (argument.compare(0, flag.size(), flag) == 0) {
+            filter = argument.substr(flag.size());
+        }
+    }
+    return filter;
+}
+
+}  // namespace
 }  // namespace harbour::bench
 
 int main(int argc, char** argv)
@@ -1046,7 +1081,12 @@ int main(int argc, char** argv)
     harbour::bench::Samples samples;
     harbour::bench::RecordingReporter reporter(
         samples, colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter, fileReporter.get());
+    const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter, fileReporter.get());
+    if (ran == 0) {
+        // scripts/bench.sh looks for this line in every program's output.
+        const std::string filter = harbour::bench::filterArgument();
+        printf("%s: no benchmark matches the filter '%s'\n", arguments[0], filter.c_str());
+    }
     if (resultFile) {
         // Every run would open the file afresh and leave only its own result in it.
         printf("\nno alternating rounds with --benchmark_out: the figures below are of the single run\n");

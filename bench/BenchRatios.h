@@ -9,6 +9,8 @@ namespace harbour::bench {
 // ratios (each round's run of ours over the same round's run of the peer), with the best and
 // the first round beside it. Use through HARBOUR_BENCH_RATIO at file scope.
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer);
+// The same held to a most: a median above it fails the program.
+bool addBoundedRatio(const std::string& label, const std::string& ours, const std::string& peer, double most);
 // The same with wall-clock times, for work that other threads share (a GL driver's).
 bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer);
 // A processor-time ratio whose pair runs each round in a fresh process of the program: for work
@@ -24,7 +26,9 @@ bool addBudget(const std::string& label, const std::string& ours, double budgetS
 bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds);
 // The same judged on the median run: for a cold, first or fresh figure (a program started
 // afresh, a first read), which a busy machine lengthens as a player meets it.
-bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds);
+// clock: what the benchmark's real time measures, where it sets its own (manual time).
+bool addMedianBudget(const std::string& label, const std::string& ours, double budgetSeconds,
+                     const char* clock = "wall time");
 
 // Declares that the counter `counter` of the benchmark `ours` (its lowest value over the runs,
 // in unitName) is to be reported against `limit`, with the largest share named at the end.

@@ -188,10 +188,11 @@ private:
     pid_t m_pid = -1;
 };
 
-// The resident pages of a process by what they map, in megabytes: the software GL renderer's
-// own libraries (its shader compiler and its driver: code a hardware driver would not load,
-// shared with every other process that draws through it), the program's own file, the other
-// files (libraries, fonts) and, the rest, its anonymous memory (heap, stacks, mapped blocks).
+// The resident pages of a process by what they map, in MiB: the software GL renderer's code
+// (the executable mappings of its shader compiler and its driver: code a hardware driver would
+// not load, shared with every other process that draws through it), the program's own file, the
+// other files (libraries, fonts, the renderer's data) and, the rest, its anonymous memory (heap,
+// stacks, mapped blocks).
 struct ResidentKinds {
     double renderer = 0;
     double program = 0;
@@ -218,7 +219,9 @@ ResidentKinds residentKinds(pid_t pid)
                 kind = nullptr;
             } else if (line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos ||
                        line.find("libgallium") != std::string::npos) {
-                kind = &kilobytes.renderer;
+                // Its code only (the mapping executable): its data is the program's own.
+                const size_t perms = line.find(' ') + 1;
+                kind = line.compare(perms + 2, 1, "x") == 0 ? &kilobytes.renderer : &kilobytes.files;
             } else if (line.compare(path + 1, std::string::npos, HARBOUR_PROGRAM) == 0) {
                 kind = &kilobytes.program;
             } else {
@@ -574,7 +577,7 @@ void coldStart(benchmark::State& state, const Road& road, const char* mark, bool
             return;
         }
         state.SetIterationTime(run.markSeconds);
-        state.counters["peak_MB"] = run.peakMegabytes;
+        state.counters["peak_MiB"] = run.peakMegabytes;
         state.counters["cpu_to_mark_s"] = run.markCpuSeconds;
         if (busyCore) {
             state.counters["core"] = core;
@@ -857,14 +860,14 @@ void noteTours(const std::vector<TourFigures>& tours)
         byResident.push_back(&tour);
         const Run& once = tour.once;
         std::string line = harbour::bench::formatted(
-            "tour %zu of %zu, each in a fresh process: resident after it %.2f MB: the software renderer's code %.2f "
-            "MB, the program's own code %.2f MB, the other files mapped (libraries, fonts) %.2f MB, anonymous (heap, "
-            "stacks, mapped blocks) %.2f MB",
+            "tour %zu of %zu, each in a fresh process: resident after it %.2f MiB: the software renderer's code %.2f "
+            "MiB, the program's own code %.2f MiB, the other files mapped (libraries, fonts, the renderer's data) %.2f "
+            "MiB, anonymous (heap, stacks, mapped blocks) %.2f MiB",
             byResident.size(), tours.size(), once.residentMegabytes, once.rendererMegabytes, once.programMegabytes,
             once.filesMegabytes,
             once.residentMegabytes - once.rendererMegabytes - once.programMegabytes - once.filesMegabytes);
         if (tour.twice.ok) {
-            line += harbour::bench::formatted("; touring twice %.2f MB (%+.2f %%)", tour.twice.residentMegabytes,
+            line += harbour::bench::formatted("; touring twice %.2f MiB (%+.2f %%)", tour.twice.residentMegabytes,
                                               (tour.twice.residentMegabytes / once.residentMegabytes - 1) * 100);
         }
         harbour::bench::addNote(line);
@@ -874,7 +877,7 @@ void noteTours(const std::vector<TourFigures>& tours)
     });
     const Run& median = byResident[(byResident.size() - 1) / 2]->once;
     harbour::bench::addNote(harbour::bench::formatted(
-        "what holds it after the tour of %.2f MB, as the program counts it:", median.residentMegabytes));
+        "what holds it after the tour of %.2f MiB, as the program counts it:", median.residentMegabytes));
     for (const std::string& line : median.memoryLines) {
         harbour::bench::addNote("  " + line);
     }
@@ -938,16 +941,16 @@ void BM_TourMemory(benchmark::State& state)
         }
         noteTours(tours);
         state.SetIterationTime(1);
-        state.counters["once_MB"] = medianOf(tours, [](const TourFigures& t) { return t.once.residentMegabytes; });
-        state.counters["once_peak_MB"] = medianOf(tours, [](const TourFigures& t) { return t.once.peakMegabytes; });
-        state.counters["once_renderer_code_MB"] =
+        state.counters["once_MiB"] = medianOf(tours, [](const TourFigures& t) { return t.once.residentMegabytes; });
+        state.counters["once_peak_MiB"] = medianOf(tours, [](const TourFigures& t) { return t.once.peakMegabytes; });
+        state.counters["once_renderer_code_MiB"] =
             medianOf(tours, [](const TourFigures& t) { return t.once.rendererMegabytes; });
-        state.counters["once_less_renderer_MB"] =
+        state.counters["once_less_renderer_code_MiB"] =
             medianOf(tours, [](const TourFigures& t) { return t.once.residentMegabytes - t.once.rendererMegabytes; });
         if (std::all_of(tours.begin(), tours.end(), [](const TourFigures& t) { return t.twice.ok; })) {
-            state.counters["twice_MB"] =
+            state.counters["twice_MiB"] =
                 medianOf(tours, [](const TourFigures& t) { return t.twice.residentMegabytes; });
-            state.counters["twice_peak_MB"] =
+            state.counters["twice_peak_MiB"] =
                 medianOf(tours, [](const TourFigures& t) { return t.twice.peakMegabytes; });
             state.counters["twice_over_once_pct"] = medianOf(tours, [](const TourFigures& t) {
                 return (t.twice.residentMegabytes / t.once.residentMegabytes - 1) * 100;
@@ -970,10 +973,10 @@ HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(
     "... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s", "BM_ColdStartToCity",
     "less_table_stages_s", 2.5, "s");
 HARBOUR_BENCH_COUNTER_BUDGET(
-    "resident memory after the tour (the median of three, each a fresh process), against 140 MB", "BM_TourMemory",
-    "once_MB", 140, "MB");
-HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code, against 80 MB", "BM_TourMemory",
-                             "once_less_renderer_MB", 80, "MB");
+    "resident memory after the tour (the median of three, each a fresh process), against 140 MiB", "BM_TourMemory",
+    "once_MiB", 140, "MiB");
+HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code (read at the tour's end), against 80 MiB",
+                             "BM_TourMemory", "once_less_renderer_code_MiB", 80, "MiB");
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after touring twice over touring once, against 5 %", "BM_TourMemory",
                              "twice_over_once_pct", 5, "%");
 

@@ -28,6 +28,7 @@
 #include "engine/render/TDHierarchiesSprite.h"
 #include "engine/render/TDParticleSystemQuad.h"
 #include "engine/render/TDTexture2D.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ struct SkeletonFiles {
     std::string folder;
     SkeletonFiles()
     {
-        folder = "/tmp/harbour-hierarchy-bench-" + std::to_string(getpid()) + "/";
-        std::string command = "mkdir -p " + folder;
-        if (std::system(command.c_str()) != 0) {
+        folder = tide::test::makeTemporaryFolder("harbour-hierarchy-bench-");
+        if (folder.empty()) {
             std::abort();
         }
+        folder += "/";
         std::vector<unsigned char> sheet(160 * 128 * 4);
         const std::vector<unsigned char> disc = discPixels(kSide);
         for (int part = 0; part < kParts; ++part) {

@@ -34,15 +34,34 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
 cmake --build "$BUILD" --parallel "$JOBS" --target benchmarks
 
+# A program in which the filter matches nothing says so; a filter that matches nothing in any
+# program fails the script, named.
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
 failed=()
+matched=0
 for program in "$BUILD"/bench/bench_*; do
   echo "== $(basename "$program")"
-  status=0
-  "$program" "$@" || status=$?
+  set +e
+  "$program" "$@" | tee "$output"
+  status=${PIPESTATUS[0]}
+  set -e
   if [ "$status" -ne 0 ]; then
     failed+=("$(basename "$program") (status $status)")
   fi
+  if ! grep -q ": no benchmark matches the filter '" "$output"; then
+    matched=1
+  fi
 done
+if [ "$matched" -eq 0 ]; then
+  filter=""
+  for argument in "$@"; do
+    case "$argument" in
+      --benchmark_filter=*) filter="${argument#--benchmark_filter=}" ;;
+    esac
+  done
+  failed+=("the filter '$filter' matches no benchmark of any program")
+fi
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "bench.sh: failed: ${failed[*]}" >&2
   exit 1
