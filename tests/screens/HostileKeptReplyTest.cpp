@@ -81,7 +81,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
                   gameservice_selector(LoginSceneLoadData::onAccountLoad));
          },
          {R"(account.load data "all_server_list" left out 1 entry whose key does not read (first: "x"))",
-          R"(account.load data "all_server_list" [] left out 2 entries whose id does not read (first: "server_id" "4"))"},
+          R"(account.load data "all_server_list" [] left out 2 entries not whole or not under its own id (first: "3" "server_id" "4"))"},
          [] {
              // No server the list did not name soundly can be chosen; the sound one is kept with
              // every member it came with.

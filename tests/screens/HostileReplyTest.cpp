@@ -293,7 +293,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              session.reply(sandbox, "rfriend.get_list", R"({"code":0,"data":{"error":0,"friend_list":[]}})");
              openScreen<FriendLayer>(scene, FriendLayer::Args{0});
          },
-         {R"(rfriend.get_monster_list data "monster_list"[] "monster_level" is "lots", not a count; read as 0)"},
+         {R"(rfriend.get_monster_list data "monster_list"[] "monster_level" is "lots", not an integer; read as 0)"},
          [] {
              ASSERT_EQ(1u, record().seaMonsters.getSize());
              EXPECT_EQ(JsonCore::Value(0), record().seaMonsters[0]["monster_level"]);
@@ -312,7 +312,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'monster_list':[{'uid':'u1','monster_key':'boss_kraken','monster_alive':0,"
          "'raward_id':'x'},{'uid':'u2','monster_key':'boss_kraken','monster_alive':0,'raward_id':502}]}}",
          openMonsterTab,
-         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is "x", not an id (a whole number); read as nothing)"},
+         {R"(rfriend.get_monster_list data "monster_list"[] "raward_id" is "x", not an integer; read as nothing)"},
          monsterRowsShow(0, true, 1, "monster.gain_rank_award[502]")},
         {"social: a friend of no uid",
          "rfriend.get_list",
@@ -347,7 +347,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'friend_list':[{'uid':'u5','name':'Odile','card_key':{},'level':9,"
          "'status':0},{'uid':'u6','name':'Bram','card_key':'card_1002','level':8,'status':0}]}}",
          [this] { openScreen<FriendSousuoLayer>(scene); },
-         {R"(rfriend.rand_list data "friend_list"[] "card_key" is an object, not an id; read as nothing)"},
+         {R"(rfriend.rand_list data "friend_list"[] "card_key" is an object, not a text; read as nothing)"},
          [this] {
              // Listed with the fallback portrait, first as the reply gave her: her invitation is hers.
              seconds(0.5f);
@@ -380,7 +380,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'monster_record_list':[{'name':'Brann','card_key':'card_1001','level':18,"
          "'fight_times':'lots','total_hp':9000,'rate':'12'}]}}",
          [this] { openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"20001"}); },
-         {R"(monster.get_record data "monster_record_list"[] "fight_times" is "lots", not a count; read as 0)"},
+         {R"(monster.get_record data "monster_record_list"[] "fight_times" is "lots", not an integer; read as 0)"},
          nullptr},
         {"social: an encounter shop's new goods",
          "rencounter.encounter_refresh",
@@ -395,9 +395,9 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          nullptr},
         {"social: the friends",
          "rfriend.get_list",
-         "{'code':0,'data':{'error':0,'friend_list':null}}",
+         "{'code':0,'data':{'error':0,'friend_list':5}}",
          [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
-         {R"(rfriend.get_list data "friend_list" is null; read as empty)"},
+         {R"(rfriend.get_list data "friend_list" is 5, not a list; read as nothing)"},
          nullptr},
         {"pvp: the ladder",
          "rmatch.init",
