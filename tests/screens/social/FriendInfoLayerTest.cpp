@@ -245,7 +245,7 @@ TEST_F(FriendInfoLayerTest, TheCompareBattleIsHandedOverAsAFriendDuelAgainstTheF
 {
     startServer();
     reply("rfriend.match", R"([{"code": 0, "data": {"error": 4}},
-                               {"code": 0, "data": {"error": 0, "battle_data": {"base": {"run": []}, "type": 0}}}])");
+                               {"code": 0, "data": {"error": 0, "battle_data": {"base": {"run": [], "result": {"result": 1}}, "type": 0}}}])");
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord["old"] = 1;
     openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("CompareBtn"));
@@ -256,7 +256,7 @@ TEST_F(FriendInfoLayerTest, TheCompareBattleIsHandedOverAsAFriendDuelAgainstTheF
     ASSERT_TRUE(press("CompareBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(kSceneKindBattle, currentSceneKind);
-    EXPECT_EQ(json(R"({"base": {"run": []}, "type": 3, "defendeName": "Brann"})"),
+    EXPECT_EQ(json(R"({"base": {"run": [], "result": {"result": 1}}, "type": 3, "defendeName": "Brann"})"),
               BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord);
     EXPECT_EQ("status 1 help 0 try 1", recordOf("u1"));
     EXPECT_EQ(Names{"card"}, hub->calls);

@@ -193,7 +193,7 @@ TEST_F(FriendMonsterTabTest, ARankAwardTakenRemovesItsRowAndRecountsTheBadge)
     EXPECT_EQ("1", textAt(named("FriendLayer.SeaMonsterBadge"), {1}));
 }
 
-TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndLeftOutOfTheTip)
+TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndKeptButShowsNoLineInTheTip)
 {
     texts["@friend_boss_12"] = "already claimed";
     FriendLayer* layer = openOnMonsterTab(kFourMonsters);
@@ -209,7 +209,9 @@ TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndLeftOu
         tip = overlay_test::tipText();
         logged = log.text();
     }
-    EXPECT_NE(std::string::npos, logged.find("replies: monster.gain_rank_award data \"award_list\"[] left out 1 entry"))
+    EXPECT_NE(std::string::npos, logged.find(
+                  "replies: monster.gain_rank_award data \"award_list\"[] \"type\" is \"pearl\", an award type the "
+                  "award table lacks; kept as sent"))
         << logged;
     EXPECT_EQ(RisingTextLayer::formatAwardLine(RecordView(json(R"({"type": "gold", "key": "gold", "num": 30})"))), tip);
     frames(5);
