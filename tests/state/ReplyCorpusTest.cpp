@@ -4,6 +4,8 @@
 // of requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,23 @@ protected:
         return wrong;
     }
 };
+
+TEST_F(ReplyCorpusTest, EveryReplyTheGameReadsHasItsFileAndEveryFileARequest)
+{
+    const std::vector<std::string> names = tide::test::repliesRead();
+    for (const std::string& name : names) {
+        std::string error;
+        EXPECT_FALSE(tide::test::readCorpusFile(name, &error).isNull()) << error;
+    }
+    for (const auto& file : std::filesystem::directory_iterator(tide::test::corpusPath("x").substr(
+             0, tide::test::corpusPath("x").size() - std::string("x.json").size()))) {
+        const std::string stem = file.path().stem().string();
+        if (file.path().extension() == ".json") {
+            EXPECT_NE(std::find(names.begin(), names.end(), stem), names.end())
+                << stem << " is no request the game reads";
+        }
+    }
+}
 
 TEST_F(ReplyCorpusTest, EverySoundReplyPassesTheRoadSilentlyAndUnchangedAndHoldsWhatItSays)
 {
