@@ -29,7 +29,8 @@ JsonCore::Array reorderResults(const JsonCore::Array& results)
 
 bool hasRow(const JsonCore::Value& entry)
 {
-    return !RecordView(entry)["name"].asText().empty();
+    const RecordView result(entry);
+    return !result["name"].asText().empty() && !result["card_key"].asText().empty();
 }
 
 RowMark rowMark(const JsonCore::Value& entry, const std::string& ownRoleId)

@@ -13,8 +13,8 @@ namespace player_search {
 // The players without relation first, then the others, each group in the server's order.
 JsonCore::Array reorderResults(const JsonCore::Array& results);
 
-// A result without a name gets no row; one whose portrait card is not known shows the fallback
-// portrait.
+// A result without a name or a portrait card gets no row; one whose portrait card the table
+// lacks shows the fallback portrait.
 bool hasRow(const JsonCore::Value& entry);
 
 // What a result row shows.

@@ -339,11 +339,11 @@ ReplyShapePtr levelActivityShape()
         dateField("endtime"),
         // Below zero, no progress is shown.
         field("now_level", integer()),
-        field("next_req_num", count()),
+        field("next_req_num", integer()),
         field("gain_info", keyed(IdForm::Integer, integer())),
         field("item_list", keyed(IdForm::Integer, object({
-                                                      field("req_num", count()),
-                                                      field("value", count()),
+                                                      field("req_num", integer()),
+                                                      field("value", integer()),
                                                       field("award_list", list(awardShape())),
                                                   }))),
     });
@@ -357,7 +357,7 @@ ReplyShapePtr activityShape(bool load)
     const ReplyShapePtr turned = object({field("0", awardShape())});
     return object({
         field("worship", object({
-                             field("day_count", count()),
+                             field("day_count", integer()),
                              field("status", integer()),
                          })),
         // A slot below zero is open; "status1" and "status2" are kept whatever they are.
@@ -368,7 +368,7 @@ ReplyShapePtr activityShape(bool load)
                            field("3", integer()),
                        })),
         field("turn_card", object({
-                               field("award_count", count()),
+                               field("award_count", integer()),
                                field("login_day_count", count()),
                                field("already_get_award", load ? keyed(IdForm::Integer, turned) : turned),
                            })),
@@ -385,8 +385,8 @@ ReplyShapePtr activityShape(bool load)
                              // claimable, so the rows after it keep their index.
                              field("item_list", keyed(IdForm::Text, object({
                                                                         field("id", id(IdForm::Integer)),
-                                                                        field("req_num", count()),
-                                                                        field("rate", count()),
+                                                                        field("req_num", integer()),
+                                                                        field("rate", integer()),
                                                                     }))),
                              field("gain_info", keyed(IdForm::Integer, integer())),
                          })),
@@ -403,7 +403,7 @@ ReplyShapePtr activityShape(bool load)
                                                                                field("cost_list", list(awardShape())),
                                                                                field("award_list", list(awardShape())),
                                                                            }))),
-                             field("exchange_info", keyed(IdForm::Integer, count())),
+                             field("exchange_info", keyed(IdForm::Integer, integer())),
                          })),
     });
 }

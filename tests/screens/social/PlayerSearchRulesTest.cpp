@@ -48,8 +48,10 @@ TEST(PlayerSearchRulesTest, ARowShowsTheRelationAndNoInviteForThePlayerHimselfOr
         {R"({"uid": "7", "name": "Wren", "card_key": "c", "status": 3})", true, RowMark::Pending},
         {R"({"uid": "me", "name": "Mara", "card_key": "c", "status": 0})", true, RowMark::None},
         {R"({"uid": "7", "name": "", "card_key": "c", "status": 0})", false, RowMark::Invite},
-        // No card known: the row shows the fallback portrait.
-        {R"({"uid": "7", "name": "Wren", "status": 0})", true, RowMark::Invite},
+        {R"({"uid": "7", "name": "Wren", "card_key": "", "status": 0})", false, RowMark::Invite},
+        {R"({"uid": "7", "name": "Wren", "status": 0})", false, RowMark::Invite},
+        // A card the table lacks: the row shows the fallback portrait.
+        {R"({"uid": "7", "name": "Wren", "card_key": "card_none", "status": 0})", true, RowMark::Invite},
         {R"({"name": "Wren", "card_key": "c", "status": 0})", true, RowMark::None},
     };
     for (const Case& c : cases) {
