@@ -504,9 +504,9 @@ public:
         if (what == "cards") {
             return static_cast<long long>(m_record.value("cards", json::object()).size());
         }
-        const json& base = m_record["base"];
-        if (base.contains(what)) {
-            return base[what].get<long long>();
+        const json base = m_record.value("base", json::object());
+        if (base.contains(what) && base.at(what).is_number()) {
+            return base.at(what).get<long long>();
         }
         long long count = 0;
         const json items = m_record.value("items", json::object());
