@@ -1090,6 +1090,29 @@ TEST(ScenarioRules, ACollectedSeaMonsterAwardShowsTakenOnItsPage)
     EXPECT_EQ(0, valueAt(demo.ask("monster.get_monster", {"20008"}), "/data/monster_base_info/is_award"));
 }
 
+// A friend's sea monster the player fought shows on its page the hit points his fight left it,
+// and the next fight starts from them.
+TEST(ScenarioRules, ASeaMonsterFoughtKeepsTheHitPointsTheFightLeftIt)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    const json before = valueAt(demo.ask("monster.get_monster", {"20417"}), "/data/monster_base_info");
+    ASSERT_EQ(52000, valueAt(before, "/hp"));
+    const json fight = demo.ask("monster.attack", {"20417", 0});
+    ASSERT_EQ(0, valueAt(fight, "/data/error")) << fight.dump().substr(0, 400);
+    const json after = valueAt(demo.ask("monster.get_monster", {"20417"}), "/data/monster_base_info");
+    // Orla Vane's kraken withstands his line-up.
+    ASSERT_EQ(0, valueAt(fight, "/data/battle_data/base/result/result"));
+    ASSERT_TRUE(valueAt(after, "/hp").is_number()) << after.dump();
+    EXPECT_LT(valueAt(after, "/hp").get<long long>(), 52000) << after.dump();
+    EXPECT_GT(valueAt(after, "/hp").get<long long>(), 0) << after.dump();
+    EXPECT_EQ(1, valueAt(after, "/alive"));
+    EXPECT_EQ(valueAt(before, "/max_hp"), valueAt(after, "/max_hp"));
+    const json again = demo.ask("monster.attack", {"20417", 0});
+    EXPECT_EQ(valueAt(after, "/hp"), valueAt(again, "/data/battle_data/base/opp/warrior_infos/5/hp"))
+        << "the next fight starts where the last left it";
+}
+
 // The compass regains a point a period up to its maximum, and its countdowns run only below it.
 TEST(ScenarioRules, TheCompassGainsAPointAPeriodUpToItsMaximum)
 {

@@ -498,6 +498,10 @@ RuleAnswer fightRule(const RuleCall& call)
         const std::string type = toText(member(call.data, "add_type"));
         ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
     }
+    if (kind->battleType == kMonster) {
+        // The monster keeps what the fight left it, for its page to show.
+        keepSeaMonsterFought(ledger, callParam(call, 0), monsterKey, end.oppHpLeft);
+    }
     if (kind->battleType == kArena && won) {
         ledger.countAchievements(Ledger::Counted::ArenaWins, 1);
     }
