@@ -504,9 +504,9 @@ public:
         if (what == "cards") {
             return static_cast<long long>(m_record.value("cards", json::object()).size());
         }
-        const json& base = m_record["base"];
-        if (base.contains(what)) {
-            return base[what].get<long long>();
+        const json base = m_record.value("base", json::object());
+        if (base.contains(what) && base.at(what).is_number()) {
+            return base.at(what).get<long long>();
         }
         long long count = 0;
         const json items = m_record.value("items", json::object());
@@ -1088,6 +1088,29 @@ TEST(ScenarioRules, ACollectedSeaMonsterAwardShowsTakenOnItsPage)
     EXPECT_EQ(1, valueAt(page, "/data/monster_base_info/is_kill")) << page.dump();
     EXPECT_NE(0, demo.ask("monster.gain_award")["data"]["error"]);
     EXPECT_EQ(0, valueAt(demo.ask("monster.get_monster", {"20008"}), "/data/monster_base_info/is_award"));
+}
+
+// A friend's sea monster the player fought shows on its page the hit points his fight left it,
+// and the next fight starts from them.
+TEST(ScenarioRules, ASeaMonsterFoughtKeepsTheHitPointsTheFightLeftIt)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    const json before = valueAt(demo.ask("monster.get_monster", {"20417"}), "/data/monster_base_info");
+    ASSERT_EQ(52000, valueAt(before, "/hp"));
+    const json fight = demo.ask("monster.attack", {"20417", 0});
+    ASSERT_EQ(0, valueAt(fight, "/data/error")) << fight.dump().substr(0, 400);
+    const json after = valueAt(demo.ask("monster.get_monster", {"20417"}), "/data/monster_base_info");
+    // Orla Vane's kraken withstands his line-up.
+    ASSERT_EQ(0, valueAt(fight, "/data/battle_data/base/result/result"));
+    ASSERT_TRUE(valueAt(after, "/hp").is_number()) << after.dump();
+    EXPECT_LT(valueAt(after, "/hp").get<long long>(), 52000) << after.dump();
+    EXPECT_GT(valueAt(after, "/hp").get<long long>(), 0) << after.dump();
+    EXPECT_EQ(1, valueAt(after, "/alive"));
+    EXPECT_EQ(valueAt(before, "/max_hp"), valueAt(after, "/max_hp"));
+    const json again = demo.ask("monster.attack", {"20417", 0});
+    EXPECT_EQ(valueAt(after, "/hp"), valueAt(again, "/data/battle_data/base/opp/warrior_infos/5/hp"))
+        << "the next fight starts where the last left it";
 }
 
 // The compass regains a point a period up to its maximum, and its countdowns run only below it.

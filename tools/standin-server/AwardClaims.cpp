@@ -358,7 +358,7 @@ void missionBox(const RuleCall& call, Claim& claim)
     claim.pay["compass"] += 1;
     // The client files a mission under the chapter its entry names: the notice tells the whole
     // entry.
-    state["key"] = key;
+    state.erase("key");
     state["chapter_key"] = chapter;
     state["attack_times"] = toInteger(member(state, "attack_times")) + 1;
     state["is_open_box"] = 1;

@@ -210,6 +210,7 @@ BattleEnd makeBattle(const BattleSide& player, const BattleSide& opp, bool playe
     for (const Unit& unit : theirs) {
         const long long maxHp = std::max(unit.fighter->maxHp, unit.fighter->hp);
         kill += theirTroop - livingSoldiers(unit.hp, maxHp, theirTroop);
+        end.oppHpLeft += std::max(0LL, unit.hp);
     }
     if (playerWins) {
         // Stars by the hit points the line-up kept.

@@ -34,6 +34,7 @@ struct BattleSide {
 struct BattleEnd {
     nlohmann::json record;  // "base": the sides, "run" and "result" (without cards and awards)
     int stars = 0;          // 1 to 3 on a win, 0 on a loss
+    long long oppHpLeft = 0;  // the hit points the enemy's units kept
 };
 
 // Writes the battle record of a fight whose outcome is decided: the winner's units strike

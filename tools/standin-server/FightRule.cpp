@@ -295,12 +295,16 @@ json missionState(Ledger& ledger, const json& row, const std::string& key, const
 {
     json state = ledger.at({"missions", key});
     if (!state.is_object()) {
-        state = {{"key", key},           {"chapter_key", chapter},
-                 {"status", 0},          {"star", 0},
-                 {"attack_times", 0},    {"max_attack_times", toInteger(member(row, "limit"))},
-                 {"is_first_attack", 1}, {"is_open_box", 0}};
+        state = {{"chapter_key", chapter},
+                 {"status", 0},
+                 {"star", 0},
+                 {"attack_times", 0},
+                 {"max_attack_times", toInteger(member(row, "limit"))},
+                 {"is_first_attack", 1},
+                 {"is_open_box", 0}};
     }
-    state["key"] = key;
+    // The entry names its chapter, not itself: the mission's key is its place in the record.
+    state.erase("key");
     state["chapter_key"] = chapter;
     return state;
 }
@@ -497,6 +501,10 @@ RuleAnswer fightRule(const RuleCall& call)
         keepIslandWon(ledger, callParam(call, 3), callParam(call, 2));
         const std::string type = toText(member(call.data, "add_type"));
         ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
+    }
+    if (kind->battleType == kMonster) {
+        // The monster keeps what the fight left it, for its page to show.
+        keepSeaMonsterFought(ledger, callParam(call, 0), monsterKey, end.oppHpLeft);
     }
     if (kind->battleType == kArena && won) {
         ledger.countAchievements(Ledger::Counted::ArenaWins, 1);

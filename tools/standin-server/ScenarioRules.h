@@ -91,6 +91,8 @@ void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& 
 
 // What the server keeps once the player collected his own sea monster's award: its key.
 constexpr char kSeaMonsterAward[] = "sea_monster_award";
+// A sea monster fought: the hit points the fight left the owner's monster of that key.
+void keepSeaMonsterFought(Ledger& ledger, const std::string& owner, const std::string& key, long long hpLeft);
 
 // The key of the entry that carries what a rule keeps for the server alone.
 constexpr char kKeepDirective[] = "$keep";
