@@ -252,7 +252,7 @@ std::set<std::string> corpusMembers(const std::string& request, bool& missing)
         for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
             JsonCore::Value row = read["rows"].getArray().getAt(i);
             for (const char* part : {"data", "notice"}) {
-                const std::set<std::string> paths = tide::test::memberPaths(row[part], part);
+                const std::set<std::string> paths = tide::test::memberPaths(row[part], part, request);
                 named.insert(paths.begin(), paths.end());
             }
         }
@@ -289,7 +289,7 @@ std::vector<std::string> membersNotInCorpus(const std::string& road, const std::
         }
         const std::set<std::string>& named = corpus[request];
         for (const char* part : {"data", "notice"}) {
-            for (const std::string& path : tide::test::memberPaths(reply[part], part)) {
+            for (const std::string& path : tide::test::memberPaths(reply[part], part, request)) {
                 if (named.count(path) == 0 && told.insert(request + " " + path).second) {
                     faults.push_back("the road " + road + " receives a reply to " + request + " whose member " + path +
                                      " its corpus file does not name");

@@ -17,17 +17,48 @@ bool isIdKey(const std::string& key)
     return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
 }
 
-void collect(const JsonCore::Value& value, const std::string& path, std::set<std::string>& paths)
+// The shape a member of an object shape declares, null where it declares none.
+const ReplyShape* memberShape(const ReplyShape* shape, const std::string& key)
+{
+    if (shape == nullptr || shape->kind != ReplyShape::Kind::Object) {
+        return nullptr;
+    }
+    for (const ReplyField& field : shape->fields) {
+        if (field.key == key) {
+            return field.shape.get();
+        }
+    }
+    return nullptr;
+}
+
+bool keyedByIds(const ReplyShape* shape)
+{
+    return shape != nullptr && (shape->kind == ReplyShape::Kind::Keyed || shape->kind == ReplyShape::Kind::Entities);
+}
+
+const ReplyShape* entryOf(const ReplyShape* shape)
+{
+    return shape != nullptr ? shape->entry.get() : nullptr;
+}
+
+// Walks value beside the request's own shape and the one every reply shares.
+void collect(const JsonCore::Value& value, const std::string& path, const ReplyShape* own, const ReplyShape* common,
+             std::set<std::string>& paths)
 {
     if (value.getType() == JsonCore::kObject) {
+        const bool byIds = keyedByIds(own) || keyedByIds(common);
         for (auto it = value.getObject().getBegin(); it != value.getObject().getEnd(); ++it) {
-            const std::string at = path + (isIdKey(it->first) ? " {}" : " \"" + it->first + "\"");
+            const std::string at = path + (byIds || isIdKey(it->first) ? " {}" : " \"" + it->first + "\"");
             paths.insert(at);
-            collect(it->second, at, paths);
+            if (byIds) {
+                collect(it->second, at, entryOf(own), entryOf(common), paths);
+            } else {
+                collect(it->second, at, memberShape(own, it->first), memberShape(common, it->first), paths);
+            }
         }
     } else if (value.getType() == JsonCore::kArray) {
         for (unsigned i = 0; i < value.getArray().getSize(); ++i) {
-            collect(value.getArray()[i], path + "[]", paths);
+            collect(value.getArray()[i], path + "[]", entryOf(own), entryOf(common), paths);
         }
     }
 }
@@ -69,10 +100,18 @@ JsonCore::Value readCorpusFile(const std::string& requestName, std::string* erro
     return read;
 }
 
-std::set<std::string> memberPaths(const JsonCore::Value& value, const std::string& prefix)
+std::set<std::string> memberPaths(const JsonCore::Value& value, const std::string& part, const std::string& requestName)
 {
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    if (declarations.all().empty()) {
+        declareAllReplies();
+    }
+    const bool notice = part == "notice";
+    const ReplyDeclaration* declared = declarations.find(requestName);
+    const ReplyShape* own = declared == nullptr ? nullptr : (notice ? declared->notice : declared->data).get();
+    const ReplyShape* common = (notice ? declarations.commonNotice() : declarations.commonData()).get();
     std::set<std::string> paths;
-    collect(value, prefix, paths);
+    collect(value, part, own, common, paths);
     return paths;
 }
 

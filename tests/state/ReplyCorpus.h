@@ -26,8 +26,10 @@ std::string corpusPath(const std::string& requestName);
 // The file read, or null with why in error (missing, not JSON, no "rows" array).
 JsonCore::Value readCorpusFile(const std::string& requestName, std::string* error);
 
-// Every member path a reply's part holds: "data.monster_list[].uid". A key made only of digits
-// (an id) is written "{}", so that any entry of a keyed object names the same path.
-std::set<std::string> memberPaths(const JsonCore::Value& value, const std::string& prefix);
+// Every member path a reply's part ("data" or "notice") holds: "data" "monster_list"[] "uid". The
+// keys of an object the request's declaration (or the one every reply shares) keys by ids, and
+// any key made only of digits, are written {}, so that any entry names the same path.
+std::set<std::string> memberPaths(const JsonCore::Value& value, const std::string& part,
+                                  const std::string& requestName);
 
 }  // namespace tide::test

@@ -352,7 +352,7 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
     const std::string opened = toText(member(row, "open_chapter"));
     if (!opened.empty() && opened != "0" && !ledger.at({"chapters", opened}).is_object()) {
         ledger.set({"chapters", opened},
-                   {{"key", opened}, {"status", 0}, {"perfect", 0}, {"pass_is_award", 0}, {"perfect_is_award", 0}});
+                   {{"status", 0}, {"perfect", 0}, {"pass_is_award", 0}, {"perfect_is_award", 0}});
     }
 }
 
