@@ -288,8 +288,9 @@ TEST_F(HostileDeclarationTest, EachFormTheGeneratorMakesIsMetWithOneLine)
         rs::field("owned", rs::keyed(IdForm::Text, rs::count(), shared_shapes::kItemTable)),
     });
     const ReplyShapePtr notice = rs::object({
-        rs::field("items", rs::entities(IdForm::Integer, rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId()}),
-                                        "test items")),
+        rs::field("items",
+                  rs::entities(IdForm::Integer, rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId()}),
+                               "test items")),
     });
     ReplyDeclaration& forms = declarations.declare("test.forms");
     forms.data = data;

@@ -273,8 +273,7 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
          [](const PlayerRecord& r, const PlayerRecord& b) {
              return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
                                           "fight_times") ==
-                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"),
-                                          "fight_times");
+                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"), "fight_times");
          },
          {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; the value held stays)"},
          "{'error':0,'opp_list':[]}"},
@@ -443,10 +442,9 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
                      R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; the value held )"
                      R"(stays)"));
     EXPECT_EQ(
-        1, linesWith(
-               text,
-               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; the value )"
-               R"(held stays)"));
+        1, linesWith(text,
+                     R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; the value )"
+                     R"(held stays)"));
 }
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "json/JsonValue.h"
+#include "net/ReplyDeclaration.h"
+
+// What the reply check reads a single value by, and how it names where one sits: the words of
+// its lines. The check's own (net/ReplyReads.h, net/ReplyChecker.cpp).
+namespace reply_check {
+
+using JsonCore::Value;
+
+// An id longer than this is no id: a key, a uid or a row number is short.
+constexpr std::size_t kMaxIdLength = 64;
+constexpr const char* kEllipsis = "\u2026";
+
+// The order of an object's members, which the check walks alongside its fields.
+constexpr JsonCore::Object::KeyLess keyLess{};
+
+// The whole number a text spells ("-7", "12"), within the int range.
+inline bool wholeNumberText(const std::string& text, long long* number)
+{
+    if (text.empty() || text.size() > 11) {
+        return false;
+    }
+    std::size_t start = text[0] == '-' ? 1 : 0;
+    // "07" is no number's text: a whole number is written without leading zeros.
+    if (start == text.size() || (text[start] == '0' && text.size() > start + 1)) {
+        return false;
+    }
+    // Read through a pointer and a size of its own: a key of every entry of a long list.
+    const char* digits = text.data();
+    const std::size_t size = text.size();
+    long long value = 0;
+    for (std::size_t i = start; i < size; ++i) {
+        const unsigned digit = static_cast<unsigned char>(digits[i]) - static_cast<unsigned>('0');
+        if (digit > 9) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    value = start == 1 ? -value : value;
+    if (value < INT_MIN || value > INT_MAX) {
+        return false;
+    }
+    *number = value;
+    return true;
+}
+
+// The integer a value is, or its text where the declaration takes one.
+inline bool integerOf(const Value& value, bool numberAsText, long long* number)
+{
+    if (value.isInteger()) {
+        *number = value.getInt();
+        return true;
+    }
+    return numberAsText && value.isString() && wholeNumberText(value.getString(), number);
+}
+
+// Sets why a value does not read; false, for a test that refuses it.
+inline bool refuse(std::string* why, const char* reason)
+{
+    *why = reason;
+    return false;
+}
+
+// How the log shows what came.
+std::string cameAs(const Value& value);
+
+// How the log shows what a value was read as ("nothing", "empty", 0).
+std::string shownAs(const Value& value);
+
+// The characters of a UTF-8 text, and the byte where the first limit of them end.
+std::size_t characters(const std::string& text, std::size_t limit, std::size_t* cut);
+
+// The characters of a text, or of an integer's digits.
+std::size_t textLength(const Value& value);
+
+inline bool isScalar(ReplyShape::Kind kind)
+{
+    return kind != ReplyShape::Kind::Any && kind != ReplyShape::Kind::Object && kind != ReplyShape::Kind::Keyed &&
+           kind != ReplyShape::Kind::Entities && kind != ReplyShape::Kind::List && kind != ReplyShape::Kind::Text;
+}
+
+// The text an id is used as: an integer's decimal digits, or the text itself.
+std::string idText(const Value& value);
+
+// Where a value sits in a reply: a chain of steps on the stack, from the part ("data") through
+// each member's key and each list's "[]", spelled out only when a line names it. Nearly every
+// value reads, and a path written out for each would cost more than reading it.
+class Path {
+public:
+    explicit Path(const char* part) : m_text(part), m_identity(step(0, part)) {}
+    // The member key of the value at up: written ` "key"`.
+    Path(const Path& up, const std::string& key) : m_up(&up), m_key(&key), m_identity(step(up.m_identity, &key)) {}
+    // What follows up as written: "[]" for a list's entries, " []" for an object's keyed by ids.
+    Path(const Path& up, const char* suffix) : m_up(&up), m_text(suffix), m_identity(step(up.m_identity, suffix)) {}
+
+    // The same for every value of one place in the declaration (each entry of a list), told by
+    // its steps' own addresses: what a check asks before it writes a path out.
+    std::uint64_t identity() const { return m_identity; }
+
+    std::string spelled() const
+    {
+        std::string text = m_up != nullptr ? m_up->spelled() : std::string();
+        if (m_key != nullptr) {
+            text += " \"";
+            text += *m_key;
+            text += '"';
+        } else {
+            text += m_text;
+        }
+        return text;
+    }
+
+private:
+    static std::uint64_t step(std::uint64_t up, const void* at)
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(at));
+        return (up ^ bits) * 0x9E3779B97F4A7C15ull + (up >> 29);
+    }
+
+    const Path* m_up = nullptr;
+    const std::string* m_key = nullptr;
+    const char* m_text = "";
+    std::uint64_t m_identity;
+};
+
+}  // namespace reply_check
