@@ -20,8 +20,7 @@ bool g_fullWalk = false;
 
 class ReplyChecker : public ReplyReads {
 public:
-    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations)
-        : ReplyReads(declarations), m_request(request)
+    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations) : ReplyReads(request, declarations)
     {
     }
 
@@ -48,7 +47,7 @@ public:
         // A sound object or list is read in one walk, without the bookkeeping a fault needs.
         const bool container = shape.kind == ReplyShape::Kind::Object || shape.kind == ReplyShape::Kind::List ||
                                shape.kind == ReplyShape::Kind::Keyed || shape.kind == ReplyShape::Kind::Entities;
-        if (!m_fullWalk && container && standsAsDeclared(shape, value)) {
+        if (!m_fullWalk && container && standsAsDeclared(shape, value, path)) {
             return true;
         }
         if (readsAsItsFallback(shape, value)) {
@@ -122,9 +121,6 @@ public:
             reportReplyFault(m_request, path.spelled(), what());
         }
     }
-
-    // Whether this check wrote a line for the place before; marks it told.
-    bool toldBefore(const Path& path) { return !m_told.insert(path.identity()).second; }
 
     // The reply has failed: named here, and handled by the road as one it could not read.
     void fail(const Path& path, const std::string& what)
@@ -265,7 +261,7 @@ public:
     // Whether an entry's ids read; the entry is then checked in full.
     bool keepEntry(const ReplyShape& shape, Value& entry, const Path& path, std::string* firstBad, bool inList)
     {
-        if (!m_fullWalk && standsAsDeclared(shape, entry)) {
+        if (!m_fullWalk && standsAsDeclared(shape, entry, path)) {
             return true;
         }
         if (shape.kind == ReplyShape::Kind::Object) {
@@ -448,7 +444,6 @@ public:
         countLeftOut(entryPath, leftOut, firstBad, "whose id does not read");
     }
 
-    const std::string& m_request;
     unsigned m_faults = 0;
     std::string m_failure;
     bool m_refusal = false;
@@ -457,8 +452,6 @@ public:
     bool m_held = false;
     // Set where keepEntry left out an entry that was named on its own.
     bool m_dropped = false;
-    // The places this check wrote a line for (Path::identity).
-    std::unordered_set<std::uint64_t> m_told;
 };
 
 unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "json/JsonValue.h"
 #include "net/ReplyDeclaration.h"
+#include "net/ReplyFaults.h"
 #include "net/ReplyValues.h"
 
 // How the reply check reads a value as its shape declares, and the fast walk: whether a value
@@ -18,7 +20,10 @@ namespace reply_check {
 
 class ReplyReads {
 public:
-    explicit ReplyReads(const ReplyDeclarations& declarations) : m_declarations(declarations) {}
+    ReplyReads(const std::string& request, const ReplyDeclarations& declarations)
+        : m_request(request), m_declarations(declarations)
+    {
+    }
 
     // Whether every value is read by the full walk, the fast one not asked (tests).
     void setFullWalk(bool full) { m_fullWalk = full; }
@@ -221,7 +226,13 @@ public:
     }
 
 protected:
+    const std::string& m_request;
     const ReplyDeclarations& m_declarations;
+    // The places this check wrote a line for (Path::identity).
+    std::unordered_set<std::uint64_t> m_told;
+
+    // Whether this check wrote a line for the place before; marks it told.
+    bool toldBefore(const Path& path) { return !m_told.insert(path.identity()).second; }
 
     static const std::string& awardTypesTable()
     {
@@ -266,7 +277,7 @@ protected:
             while (member != object.getEnd() && keyLess(member->first, key)) {
                 ++member;
             }
-            if (!found(i, member != object.getEnd() && member->first == key ? member : object.getEnd())) {
+            if (!found(i, member != object.getEnd() && sameKey(member->first, key) ? member : object.getEnd())) {
                 return false;
             }
         }
@@ -325,20 +336,22 @@ protected:
     // nothing and write no line: nearly every entry of a long list does, and is then read in one
     // walk, without the bookkeeping a fault needs. False wherever in doubt (an entity not whole, a
     // null member): the full check then decides.
-    bool standsAsDeclared(const ReplyShape& shape, Value& value)
+    // path: where the value sits, for the line of an id kept as sent.
+    bool standsAsDeclared(const ReplyShape& shape, Value& value, const Path& path)
     {
         switch (shape.kind) {
             case ReplyShape::Kind::Any:
                 return true;
             case ReplyShape::Kind::Object:
-                return value.getType() == JsonCore::kObject && membersStand(shape, value);
+                return value.getType() == JsonCore::kObject && membersStand(shape, value, path);
             case ReplyShape::Kind::List: {
                 if (value.getType() != JsonCore::kArray) {
                     return false;
                 }
                 JsonCore::Array& elements = value.editArray();
+                const Path entryPath(path, "[]");
                 for (unsigned i = 0; i < elements.getSize(); ++i) {
-                    if (!standsAsDeclared(*shape.entry, elements[i])) {
+                    if (!standsAsDeclared(*shape.entry, elements[i], entryPath)) {
                         return false;
                     }
                 }
@@ -354,12 +367,12 @@ protected:
                 const bool underOwnId =
                     shape.kind == ReplyShape::Kind::Entities && entryIdField(*shape.entry) != nullptr;
                 JsonCore::Object& members = value.editObject();
-                return members.everyMember([this, &shape, underOwnId](JsonCore::Object::value_type& member) {
+                return members.everyMember([this, &shape, &path, underOwnId](JsonCore::Object::value_type& member) {
                     long long number = -1;
                     if (!keyReads(shape, member.first, &number)) {
                         return false;
                     }
-                    return member.second.isNull() || (standsAsDeclared(*shape.entry, member.second) &&
+                    return member.second.isNull() || (standsAsDeclared(*shape.entry, member.second, path) &&
                                                       (!underOwnId || isItsKey(member.first, number)));
                 });
             }
@@ -432,7 +445,7 @@ protected:
 
     // Whether an object's members stand as declared: each one given reads so, none is null, and
     // none the object always holds is missing.
-    bool membersStand(const ReplyShape& shape, Value& value)
+    bool membersStand(const ReplyShape& shape, Value& value, const Path& path)
     {
         JsonCore::Object& object = value.editObject();
         FieldWalk& walk = walkOf(shape);
@@ -452,13 +465,13 @@ protected:
                 if (index >= fieldCount) {
                     // A member no field names, under the key the last object had here.
                     const std::string& key = unnamedKeys[index - fieldCount];
-                    return member.first == key;
+                    return sameKey(member.first, key);
                 }
                 const ReplyField& field = fields[index];
-                if (member.first != field.key) {
+                if (!sameKey(member.first, field.key)) {
                     return false;
                 }
-                if (!memberStands(field, member.second)) {
+                if (!memberStands(field, member.second, path)) {
                     fails = true;
                     return false;
                 }
@@ -478,21 +491,22 @@ protected:
         ownId = nullptr;
         auto last = object.getEnd();
         bool twice = false;
-        const bool stands = eachFieldMember(
-            shape, object,
-            [this, &shape, &object, &walk, &last, &ownId, &twice](std::size_t i, JsonCore::Object::iterator member) {
-                const ReplyField& field = shape.fields[i];
-                if (member == object.getEnd()) {
-                    return !field.required;
-                }
-                // Two fields of one key would leave a member to one of them unread by place.
-                twice = twice || member == last;
-                walk.lastMembers.push_back(i);
-                walk.foundKeys.push_back(&member->first);
-                last = member;
-                ownId = field.isEntryId ? &member->second : ownId;
-                return memberStands(field, member->second);
-            });
+        const bool stands = eachFieldMember(shape, object,
+                                            [this, &shape, &object, &walk, &last, &ownId, &twice, &path](
+                                                std::size_t i, JsonCore::Object::iterator member) {
+                                                const ReplyField& field = shape.fields[i];
+                                                if (member == object.getEnd()) {
+                                                    return !field.required;
+                                                }
+                                                // Two fields of one key would leave a member to one of them unread by
+                                                // place.
+                                                twice = twice || member == last;
+                                                walk.lastMembers.push_back(i);
+                                                walk.foundKeys.push_back(&member->first);
+                                                last = member;
+                                                ownId = field.isEntryId ? &member->second : ownId;
+                                                return memberStands(field, member->second, path);
+                                            });
         m_ownId = ownId;
         if (!stands || twice) {
             walk.lastMembers.clear();
@@ -532,7 +546,9 @@ protected:
     }
 
     // Whether a member given stands as its field declares.
-    __attribute__((always_inline)) bool memberStands(const ReplyField& field, Value& member)
+    // path: the object's. An id its table lacks stands, kept as sent with its line (but an
+    // entry's own id: the entry is then left out).
+    __attribute__((always_inline)) bool memberStands(const ReplyField& field, Value& member, const Path& path)
     {
         const ReplyShape& shape = *field.shape;
         if (field.failsWhenUnread && !member.isNull() && !readsOrIsKept(shape, member, nullptr)) {
@@ -542,10 +558,30 @@ protected:
         // A table's id as a text, as most come (a card's, an item's key): what standsAsDeclared
         // would find, without its call.
         if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty() && !shape.hasFallback) {
-            return textReadsAsId(member.getString(), shape.idForm, shape.numberAsText) &&
-                   tableHolds(shape.table, member.getString());
+            if (!textReadsAsId(member.getString(), shape.idForm, shape.numberAsText)) {
+                return false;
+            }
+            if (tableHolds(shape.table, member.getString())) {
+                return true;
+            }
+            if (field.isEntryId) {
+                return false;
+            }
+            keptAsSent(Path(path, field.key), member, shape.table);
+            return true;
         }
-        return !member.isNull() && (readsPlainly(shape, member) || standsAsDeclared(shape, member));
+        return !member.isNull() &&
+               (readsPlainly(shape, member) || standsAsDeclared(shape, member, Path(path, field.key)));
+    }
+
+    // An id its table lacks, kept as sent: the screen draws it with its own fallback. One line for
+    // the place, however many entries name such ids.
+    void keptAsSent(const Path& path, const Value& value, const std::string& table)
+    {
+        if (!toldBefore(path)) {
+            reportReplyFault(m_request, path.spelled(),
+                             "is " + cameAs(value) + ", an id the " + table + " table lacks; kept as sent");
+        }
     }
 
     // An entry's id reads only where its table, if any, holds it: an entry no table row stands

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "json/JsonValue.h"
@@ -20,6 +21,57 @@ constexpr const char* kEllipsis = "\u2026";
 
 // The order of an object's members, which the check walks alongside its fields.
 constexpr JsonCore::Object::KeyLess keyLess{};
+
+// Whether the first and the last word's worth of size bytes at a and at b are the same.
+template <typename Word>
+__attribute__((always_inline)) inline bool sameEnds(const char* a, const char* b, std::size_t size)
+{
+    Word x = 0;
+    Word y = 0;
+    Word xEnd = 0;
+    Word yEnd = 0;
+    std::memcpy(&x, a, sizeof(Word));
+    std::memcpy(&y, b, sizeof(Word));
+    std::memcpy(&xEnd, a + size - sizeof(Word), sizeof(Word));
+    std::memcpy(&yEnd, b + size - sizeof(Word), sizeof(Word));
+    return x == y && xEnd == yEnd;
+}
+
+// Whether two keys are the same, compared a word at a time in place: the fast walk compares a
+// member's key with its field's for every member of a long list, and most are short and the same,
+// where a call to compare them would cost more than the key.
+__attribute__((always_inline)) inline bool sameKey(const std::string& a, const std::string& b)
+{
+    const std::size_t size = a.size();
+    if (size != b.size()) {
+        return false;
+    }
+    const char* left = a.data();
+    const char* right = b.data();
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            std::memcpy(&x, left + i, 8);
+            std::memcpy(&y, right + i, 8);
+            if (x != y) {
+                return false;
+            }
+        }
+        // The last eight, over what the loop compared.
+        std::memcpy(&x, left + size - 8, 8);
+        std::memcpy(&y, right + size - 8, 8);
+        return x == y;
+    }
+    // Under eight: the first and the last four (or two) bytes, over each other.
+    if (size >= 4) {
+        return sameEnds<std::uint32_t>(left, right, size);
+    }
+    if (size >= 2) {
+        return sameEnds<std::uint16_t>(left, right, size);
+    }
+    return size == 0 || left[0] == right[0];
+}
 
 // The whole number a text spells ("-7", "12"), within the int range.
 inline bool wholeNumberText(const std::string& text, long long* number)
