@@ -17,6 +17,9 @@
 // stands as declared just as it came, read in one pass with no bookkeeping, as nearly every value
 // of a sound reply does. What it does not pass the full walk decides (net/ReplyChecker.cpp).
 namespace reply_check {
+// Of the check's one source file alone (net/ReplyChecker.cpp): unnamed, so that the compiler
+// folds the walk's steps into each other as it would in that file.
+namespace {
 
 class ReplyReads {
 public:
@@ -274,10 +277,12 @@ protected:
         auto member = object.getBegin();
         for (const std::size_t i : walkOf(shape).order) {
             const std::string& key = shape.fields[i].key;
-            while (member != object.getEnd() && keyLess(member->first, key)) {
+            // Most members are their field's: the same key is asked first, then the order.
+            bool same = false;
+            while (member != object.getEnd() && !(same = sameKey(member->first, key)) && keyLess(member->first, key)) {
                 ++member;
             }
-            if (!found(i, member != object.getEnd() && sameKey(member->first, key) ? member : object.getEnd())) {
+            if (!found(i, same ? member : object.getEnd())) {
                 return false;
             }
         }
@@ -551,7 +556,7 @@ protected:
     __attribute__((always_inline)) bool memberStands(const ReplyField& field, Value& member, const Path& path)
     {
         const ReplyShape& shape = *field.shape;
-        if (field.failsWhenUnread && !member.isNull() && !readsOrIsKept(shape, member, nullptr)) {
+        if (__builtin_expect(field.failsWhenUnread, 0) && !member.isNull() && !readsOrKeptOutOfLine(shape, member)) {
             // Its fallback does not stand for it.
             return false;
         }
@@ -567,20 +572,28 @@ protected:
             if (field.isEntryId) {
                 return false;
             }
-            keptAsSent(Path(path, field.key), member, shape.table);
+            keptAsSent(path, field, member);
             return true;
         }
         return !member.isNull() &&
                (readsPlainly(shape, member) || standsAsDeclared(shape, member, Path(path, field.key)));
     }
 
-    // An id its table lacks, kept as sent: the screen draws it with its own fallback. One line for
-    // the place, however many entries name such ids.
-    void keptAsSent(const Path& path, const Value& value, const std::string& table)
+    __attribute__((noinline, cold)) bool readsOrKeptOutOfLine(const ReplyShape& shape, const Value& value) const
     {
+        return readsOrIsKept(shape, value, nullptr);
+    }
+
+    // An id its table lacks, kept as sent: the screen draws it with its own fallback. One line for
+    // the place, however many entries name such ids. Out of line: rare, and the walk that asks it
+    // is asked of every member.
+    __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const ReplyField& field, const Value& value)
+    {
+        const Path path(owner, field.key);
         if (!toldBefore(path)) {
-            reportReplyFault(m_request, path.spelled(),
-                             "is " + cameAs(value) + ", an id the " + table + " table lacks; kept as sent");
+            reportReplyFault(
+                m_request, path.spelled(),
+                "is " + cameAs(value) + ", an id the " + field.shape->table + " table lacks; kept as sent");
         }
     }
 
@@ -623,7 +636,7 @@ protected:
     // The answers of a table's look-ups. A reply's shapes name few tables.
     struct TableAnswers {
         const std::string* table;  // the name a shape holds
-        std::unordered_map<std::string, bool> answers;
+        std::unordered_map<std::string, bool, IdHash> answers;
     };
     // Past this many ids of a table, no more answers are kept: a reply of endless ids costs
     // their look-ups, not the memory.
@@ -633,4 +646,5 @@ protected:
     bool m_fullWalk = false;
 };
 
+}  // namespace
 }  // namespace reply_check

@@ -37,6 +37,35 @@ __attribute__((always_inline)) inline bool sameEnds(const char* a, const char* b
     return x == y && xEnd == yEnd;
 }
 
+// The hash of a short id by its first and last bytes and its size: an id a table is asked for
+// is mostly under sixteen bytes, and hashing every byte costs more than the look-up it saves.
+struct IdHash {
+    std::size_t operator()(const std::string& id) const noexcept
+    {
+        const std::size_t size = id.size();
+        const char* bytes = id.data();
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (size >= 8) {
+            std::memcpy(&first, bytes, 8);
+            std::memcpy(&last, bytes + size - 8, 8);
+        } else if (size >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, bytes, 4);
+            std::memcpy(&tail, bytes + size - 4, 4);
+            first = head;
+            last = tail;
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                first = (first << 8) | static_cast<unsigned char>(bytes[i]);
+            }
+        }
+        const std::uint64_t mixed = (first ^ ((last << 31) | (last >> 33)) ^ size) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+    }
+};
+
 // Whether two keys are the same, compared a word at a time in place: the fast walk compares a
 // member's key with its field's for every member of a long list, and most are short and the same,
 // where a call to compare them would cost more than the key.
