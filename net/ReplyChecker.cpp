@@ -16,6 +16,12 @@
 namespace reply_check {
 namespace {
 
+bool isContainer(ReplyShape::Kind kind)
+{
+    return kind == ReplyShape::Kind::Object || kind == ReplyShape::Kind::Keyed || kind == ReplyShape::Kind::Entities ||
+           kind == ReplyShape::Kind::List || kind == ReplyShape::Kind::Any;
+}
+
 bool g_fullWalk = false;
 
 class ReplyChecker : public ReplyReads {
@@ -61,7 +67,9 @@ public:
                 if (!toldBefore(path)) {
                     reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
                 }
-            } else if (droppable && m_held && !failsWhenReplaced(shape)) {
+            } else if (droppable && m_held && !isContainer(shape.kind) && !failsWhenReplaced(shape)) {
+                // A value of another kind where a section or list stands still reads as empty, as the
+                // screens take it: a list told wrongly empties the one held.
                 fault(path, [&] { return "is " + cameAs(value) + ", " + why + "; the value held stays"; });
                 return false;
             } else {
