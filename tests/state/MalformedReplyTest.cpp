@@ -273,8 +273,7 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
          [](const PlayerRecord& r, const PlayerRecord& b) {
              return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
                                           "fight_times") ==
-                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"),
-                                          "fight_times");
+                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"), "fight_times");
          },
          {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; the value held stays)"},
          "{'error':0,'opp_list':[]}"},
@@ -438,15 +437,14 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     const std::string text = log.text();
     EXPECT_EQ(3, faultLines(text)) << text;
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
+    // A section of another kind reads as empty, as the screens take it.
     EXPECT_EQ(
         1, linesWith(text,
-                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; the value held )"
-                     R"(stays)"));
+                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; read as empty)"));
     EXPECT_EQ(
         1, linesWith(
                text,
-               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; the value )"
-               R"(held stays)"));
+               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
 }
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
