@@ -349,12 +349,12 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          [this] { openScreen<FriendSousuoLayer>(scene); },
          {R"(rfriend.rand_list data "friend_list"[] "card_key" is an object, not a text; read as nothing)"},
          [this] {
-             // Listed with the fallback portrait, first as the reply gave her: her invitation is hers.
+             // Read as no portrait card, she gets no row: the first row and its invitation are Bram's.
              seconds(0.5f);
              session.reply(sandbox, "rfriend.invite", R"({"code":0,"data":{"error":0}})");
              EXPECT_TRUE(press("AddFriendBtn#1"));
              EXPECT_TRUE(settle());
-             EXPECT_EQ(std::vector<std::string>{R"(["u5"])"}, session.paramsOf("rfriend.invite"));
+             EXPECT_EQ(std::vector<std::string>{R"(["u6"])"}, session.paramsOf("rfriend.invite"));
          }},
         {"social: a gone sea monster of no owner, and a living one",
          "rfriend.get_monster_list",
