@@ -44,7 +44,7 @@ endif()
 # A ratio is judged on the median of its rounds' own ratios (1/3, 3 and 1), not on the round in
 # which the peer was slowed most; the best and the first stand beside it.
 run_fixture(status output --harbour_runs=3 --benchmark_filter=AtSetTimes)
-set(expected "ratio set times +1\\.00x  \\(judged on the median of 3 rounds' ratios; best 0\\.33x of BM_OursAtSetTimes 1\\.000 ms / BM_PeerAtSetTimes 3\\.000 ms in one round, first 0\\.33x\\)")
+set(expected "ratio set times +1\\.00x  \\(wall time; judged on the median of 3 rounds' ratios; best 0\\.33x of BM_OursAtSetTimes 1\\.000 ms / BM_PeerAtSetTimes 3\\.000 ms in one round, first 0\\.33x\\)")
 if(NOT status EQUAL 0 OR NOT output MATCHES "${expected}")
   message(FATAL_ERROR "no \"${expected}\" in:\n${output}")
 endif()

@@ -97,14 +97,14 @@ TEST(TDApplicationTest, TheSharedApplicationIsNullOnceTheRegisteredOneIsGone)
     EXPECT_EQ(TDApplication::sharedApplication(), nullptr);
 }
 
-TEST(TDApplicationTest, RunStartsTheFrameClockOnlyWhenTheStartUpSucceeds)
+TEST(TDApplicationTest, RunStartsTheFrameClockOnlyWhenTheStartUpSucceedsAndSaysWhetherItDid)
 {
     for (bool launches : {false, true}) {
         SCOPED_TRACE(launches);
         TDDirectorCaller::destroy();
         test::RecordingApplication application;
         application.launchResult = launches;
-        EXPECT_EQ(application.run(), 0);
+        EXPECT_EQ(application.run(), launches ? 0 : 1);
         EXPECT_EQ(application.events, std::vector<std::string>{"launch"});
         EXPECT_EQ(TDDirectorCaller::sharedDirectorCaller()->isRunning(), launches);
     }

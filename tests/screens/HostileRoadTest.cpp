@@ -94,7 +94,7 @@ const HostileRoad kHostileRoads[] = {
     {"island.get_list", "island_contest", "ContestIslandLayer", "island.get_list"},
     {"rfriend.get_list", "friends", "FriendLayer", nullptr},
     {"rfriend.batch_help", "friends", "FriendLayer", "rfriend.help"},
-    {"rfriend.match", "friends", "FriendInfoLayer", nullptr},
+    {"rfriend.match", "friends", "BattleResultLayer", nullptr},
     {"rfriend.rand_list", "friends", "FriendSousuoLayer", "rfriend.invite"},
     {"rfriend.get_monster_list", "sea_events", "FriendLayer", nullptr},
     {"monster.gain_rank_award", "sea_events", "FriendLayer", "monster.get_monster"},
