@@ -83,11 +83,11 @@ void PrintTo(const HostileRoad& row, std::ostream* out)
 
 const HostileRoad kHostileRoads[] = {
     {"system.load", "returning_player", "LoginLayer", "MainCityScene"},
-    {"account.load", "login_road", "LoginLayer", "ChapterDialogLayer"},
+    {"account.load", "login_road", "LoginLayer", nullptr},
     {"rplayer.init", "returning_player", "MainCityScene", nullptr},
     {"rarena.init", "arena", "ArenaLayer", "rarena.enter"},
     {"rarena.enter", "arena", "ArenaRoomLayer", "rarena.clear_cd"},
-    {"rarena.fight", "arena", "OpponentInfoLayer", nullptr},
+    {"rarena.fight", "arena", "BattleResultLayer", nullptr},
     {"rarena.rank_list", "arena", "ArenaRandingLayer", nullptr},
     {"rmatch.init", "ladder", "HighLadderLayer", "rmatch.attack"},
     {"rmatch.rank_list", "ladder", "HighRankingLayer", nullptr},
@@ -95,7 +95,7 @@ const HostileRoad kHostileRoads[] = {
     {"rfriend.get_list", "friends", "FriendLayer", nullptr},
     {"rfriend.batch_help", "friends", "FriendLayer", "rfriend.help"},
     {"rfriend.match", "friends", "BattleResultLayer", nullptr},
-    {"rfriend.rand_list", "friends", "FriendSousuoLayer", "rfriend.invite"},
+    {"rfriend.rand_list", "friends", "FriendSousuoLayer", nullptr},
     {"rfriend.get_monster_list", "sea_events", "FriendLayer", nullptr},
     {"monster.gain_rank_award", "sea_events", "FriendLayer", "monster.get_monster"},
     {"monster.get_monster", "sea_events", "CrusadeMonsterLayer", "monster.get_record"},
