@@ -160,7 +160,7 @@ const RuleCase kCases[] = {
          "num": 2}}}})"},
     {"a line-up is kept as set: its cards stand, the others are free", "{}", R"("lineup")", "rplayer.set_lineup",
      R"(["f2", [3, 4], "base"])",
-     R"({"notice": {"base": {"base_lineup_key": "f2", "base_lineup_info": [3, 4], "fight": 940},
+     R"({"notice": {"base": {"base_lineup_key": "f2", "base_lineup_info": [3, 4]},
          "cards": {"1": {"status": 0}, "2": {"status": 0}, "4": {"status": 2}}}})"},
     {"two cards of one role do not stand together", R"({"cards": {"5": {"id": 5, "key": "card_2001", "type": 1}}})",
      R"("lineup")", "rplayer.set_lineup", R"(["f1", [1, 5], "base"])", R"({"data": {"error": 7}})"},

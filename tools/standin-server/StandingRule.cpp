@@ -27,6 +27,22 @@ struct Board {
 const Board kBoards[] = {{"arena", {"arena", "issue_rank"}, {"arena", "win_rate"}},
                          {"ladder", {"module", "match", "rank"}, {"module", "match", "win_rate"}}};
 
+// His fighting strength as the client counts it: the scores of the cards of his saved line-up.
+// A line-up change tells no strength, so the record's own may be behind; it stands only where
+// no line-up is saved.
+json lineupStrength(const Ledger& ledger)
+{
+    const json& lineup = ledger.at({"base", "base_lineup_info"});
+    if (!lineup.is_array() || lineup.empty()) {
+        return ledger.at({"base", "fight"});
+    }
+    long long strength = 0;
+    for (const json& id : lineup) {
+        strength += toInteger(member(ledger.at({"cards", toText(id)}), "score"));
+    }
+    return strength;
+}
+
 bool inRankOrder(const json& entries)
 {
     for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -78,14 +94,17 @@ RuleAnswer standingRule(const RuleCall& call)
         {"name", {"base", "name"}},
         {"level", {"base", "level"}},
         {"vip", {"base", "vip"}},
-        {"fight", {"base", "fight"}},
         {"lineup_key", {"base", "base_lineup_key"}},
         {"card_key", {"cards", toText(ledger.at({"base", "main_card_id"})), "key"}},
         {"win_rate", board->winRate}};
     for (const auto& [field, path] : shown) {
-        if (!ledger.at(path).is_null()) {
+        // A player who has not named himself yet keeps the list's name.
+        if (!ledger.at(path).is_null() && ledger.at(path) != json("")) {
             (*own)[field] = ledger.at(path);
         }
+    }
+    if (const json strength = lineupStrength(ledger); !strength.is_null()) {
+        (*own)["fight"] = strength;
     }
     if (ordered) {
         std::stable_sort(entries.begin(), entries.end(), [](const json& a, const json& b) {
