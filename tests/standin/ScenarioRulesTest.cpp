@@ -1436,6 +1436,14 @@ TEST(ScenarioRules, ThePlayerStandsInTheArenaAndLadderListsAsHeIsNow)
         }
     }
     EXPECT_EQ(ladder.size(), ranks.size());
+
+    // His strength is that of the line-up he stands in now, though its change told no strength.
+    const json lineup = demo.ask("rplayer.set_lineup", {"f1", {1, 4, 0, 0, 0}, "base"});
+    ASSERT_EQ(0, lineup["data"]["error"]) << lineup.dump();
+    EXPECT_FALSE(lineup["notice"]["base"].contains("fight")) << lineup.dump();
+    const json& cards = demo.record()["cards"];
+    EXPECT_EQ(cards["1"]["score"].get<long long>() + cards["4"]["score"].get<long long>(),
+              own(demo.ask("rarena.enter")["data"]["opp_list"])["fight"]);
 }
 
 }  // namespace

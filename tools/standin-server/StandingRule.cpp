@@ -1,9 +1,9 @@
 // The "standing" rule: a list of players in which the player stands himself ("rarena.enter",
 // "rarena.refurbish", "rmatch.init": the entry's "opp_list") shows him as the record holds him
-// now: his name, level, VIP grade, fighting strength, leader card, formation, and his rank and
-// win rate on the board the option "board" names ("arena": the record's arena "issue_rank" and
-// "win_rate"; "ladder": the module "match" "rank" and "win_rate"). The players his new rank
-// passed move one place the other way, and a list in rank order stays in rank order.
+// now: his name, level, VIP grade, fighting strength (his line-up's), leader card, formation,
+// and his rank and win rate on the board the option "board" names ("arena": the record's arena
+// "issue_rank" and "win_rate"; "ladder": the module "match" "rank" and "win_rate"). The players
+// his new rank passed move one place the other way, and a list in rank order stays in rank order.
 
 #include <algorithm>
 #include <utility>
