@@ -27,9 +27,8 @@ struct Slot {
 
     Value& value() const
     {
-        return key.empty() && owner->getType() == JsonCore::kArray
-                   ? owner->editArray()[index]
-                   : owner->editObject().find(key)->second;
+        return key.empty() && owner->getType() == JsonCore::kArray ? owner->editArray()[index]
+                                                                   : owner->editObject().find(key)->second;
     }
 };
 

@@ -1,7 +1,7 @@
-// Reading player-state-like documents of 10 KB to 10 MB with our JSON values, beside
+// Reading player-state-like documents of 10 KiB to 10 MiB with our JSON values, beside
 // RapidJSON's DOM measured in the same run at each size, so that the ratios and the times per
-// megabyte show whether reading stays linear; at 1 MB also beside nlohmann::json, and writing
-// at 1 MB beside both.
+// megabyte show whether reading stays linear; at 1 MiB also beside nlohmann::json, and writing
+// at 1 MiB beside both.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
@@ -123,7 +123,7 @@ constexpr int kWriteSizeKiB = 1024;
 
 std::string sizeName(int kib)
 {
-    return kib < 1024 ? std::to_string(kib) + " KB" : std::to_string(kib / 1024) + " MB";
+    return kib < 1024 ? std::to_string(kib) + " KiB" : std::to_string(kib / 1024) + " MiB";
 }
 
 // At least half a second per run, in rounds alternating with the peer's.
@@ -221,14 +221,14 @@ const bool readRatesDeclared = [] {
         const double megabytes = kib / 1024.0;
         harbour::bench::addRatio("json read " + sizeName(kib) + " vs RapidJSON DOM", "BM_JsonRead/" + size,
                                  "BM_PeerRapidJsonRead/" + size);
-        harbour::bench::addRate("json read " + sizeName(kib), "BM_JsonRead/" + size, megabytes, "MB");
-        harbour::bench::addRate("RapidJSON DOM read " + sizeName(kib), "BM_PeerRapidJsonRead/" + size, megabytes, "MB");
+        harbour::bench::addRate("json read " + sizeName(kib), "BM_JsonRead/" + size, megabytes, "MiB");
+        harbour::bench::addRate("RapidJSON DOM read " + sizeName(kib), "BM_PeerRapidJsonRead/" + size, megabytes, "MiB");
     }
     return true;
 }();
 
-HARBOUR_BENCH_RATIO("json read 1 MB vs nlohmann::json", "BM_JsonRead/1024", "BM_PeerNlohmannRead");
-HARBOUR_BENCH_RATIO("json write 1 MB compact vs RapidJSON Writer", "BM_JsonWrite", "BM_PeerRapidJsonWrite");
-HARBOUR_BENCH_RATIO("json write 1 MB compact vs nlohmann::json dump", "BM_JsonWrite", "BM_PeerNlohmannWrite");
+HARBOUR_BENCH_RATIO("json read 1 MiB vs nlohmann::json", "BM_JsonRead/1024", "BM_PeerNlohmannRead");
+HARBOUR_BENCH_RATIO("json write 1 MiB compact vs RapidJSON Writer", "BM_JsonWrite", "BM_PeerRapidJsonWrite");
+HARBOUR_BENCH_RATIO("json write 1 MiB compact vs nlohmann::json dump", "BM_JsonWrite", "BM_PeerNlohmannWrite");
 
 }  // namespace

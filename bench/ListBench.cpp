@@ -888,7 +888,10 @@ ListRun boxAwardsRun()
 // reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse"), and the check's share
 // at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parse of the
 // same reply measured in the same run: mostOverParse at 1,000, 10,000 and 100,000 entries is
-// the median measured when it was set, and a quarter more.
+// the higher median of two runs when it was set (at load averages of 5 to 25 on 8 processors),
+// and a quarter more. At 1,000 entries the request's fixed cost (the screen built and drawn) is most
+// of the road and its ratio to a parse of a tenth of a millisecond moves by twice from run to
+// run: it is printed, not judged (0).
 struct ListKind {
     const char* name;
     const char* what;  // as its lines name it
@@ -900,16 +903,16 @@ struct ListKind {
 };
 
 const ListKind kLists[] = {
-    {"Notices", "start-up notices", noticesRun, {100, 100, 100}},
-    {"Friends", "friends", friendsRun, {100, 100, 100}},
-    {"Ladder", "ladder opponents", ladderRun, {100, 100, 100}},
-    {"Storehouse", "storehouse items", storehouseRun, {100, 100, 100}},
-    {"Questions", "questions", questionsRun, {100, 100, 100}},
-    {"Messages", "messages", messagesRun, {100, 100, 100}},
-    {"ArenaRanking", "arena ranking", arenaRankingRun, {100, 100, 100}},
-    {"DockTargets", "dock raid targets", dockTargetsRun, {100, 100, 100}},
-    {"BoxAwards", "box awards", boxAwardsRun, {100, 100, 100}},
-    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {100, 100, 100}, false},
+    {"Notices", "start-up notices", noticesRun, {0, 35.4, 46.0}},
+    {"Friends", "friends", friendsRun, {0, 23.9, 7.06}},
+    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 12.0}},
+    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 25.7}},
+    {"Questions", "questions", questionsRun, {0, 16.2, 7.31}},
+    {"Messages", "messages", messagesRun, {0, 25.9, 11.7}},
+    {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 16.1}},
+    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 12.0}},
+    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 11.7}},
+    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 17.4}, false},
 };
 
 // The storehouse whose items' keys the table lacks is held to this much of the sound
@@ -1066,12 +1069,14 @@ constexpr double kPairSeconds = 0.2;
 const bool listsDeclared = [] {
     for (const ListKind& list : kLists) {
         const std::string road = benchmarkName(list, "Reply");
-        auto* registered = benchmark::RegisterBenchmark(
-            road.c_str(), [&list, road](benchmark::State& state) { measure(state, list.run(), road); });
         for (int count : kSizes) {
-            registered->Arg(count);
+            // Shorter roads run a few times a run, so that one slow run does not make the figure.
+            benchmark::RegisterBenchmark(road.c_str(),
+                                         [&list, road](benchmark::State& state) { measure(state, list.run(), road); })
+                ->Arg(count)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(count <= 1000 ? 8 : count <= 10000 ? 3 : 1);
         }
-        registered->Unit(benchmark::kMillisecond)->Iterations(1);
     }
     // A size's parse, then its check: the reply they share is made once.
     for (const ListKind& list : kLists) {

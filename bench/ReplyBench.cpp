@@ -59,10 +59,10 @@ namespace {
 constexpr int kReplySizesMB[] = {1, 2, 4, 8};
 constexpr double kBudgetSecondsPerMB = 0.1;
 // Most the whole answer (parse, check, merge and the player step's load) may take over its
-// parse alone at each size of kReplySizesMB: the median measured when it was set (2.55x, 2.06x,
-// 2.73x and 3.65x, of the stored reply whose cards, items and chapters the check leaves out,
-// at a load average of 25 on 8 processors), and a quarter more.
-constexpr double kMostAnswerOverParse[] = {3.19, 2.58, 3.41, 4.56};
+// parse alone at each size of kReplySizesMB: the higher median of two runs when it was set
+// (2.55x, 2.37x, 2.79x and 3.65x, of the stored reply whose cards, items and chapters the check
+// leaves out, at load averages of 5 to 25 on 8 processors), and a quarter more.
+constexpr double kMostAnswerOverParse[] = {3.19, 2.96, 3.49, 4.56};
 constexpr const char* kPlayerLoad = "rplayer.init";
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kHeaderSize = 32;

@@ -254,6 +254,8 @@ struct MemberNode {
 // its members in key order, each made on its own: as with a map, references and iterators
 // to a member stay valid until that member is erased. An iterator steps through the object
 // it came from, and does not follow its member into another object by a swap or a move.
+// Filling an object by key in random order is quadratic in its size: each new member shifts
+// those after its place. Fill a large object in key order.
 class Object {
 public:
     // Plain byte-wise order, as std::less gives, compared inline: keys are short, and the

@@ -35,8 +35,18 @@
 // came, and a reply that reads as declared is not changed at all: nothing is added, renamed,
 // dropped or retyped. What the check passed, checked again, gives no line and no change.
 //
+// A notice changes what the record holds: a member it leaves out is unchanged, not missing, and
+// a value that does not read (a count of "x", a level below zero) is named and left out, so that
+// the value held stays; a section or list of another kind still reads as empty. An entry the
+// record lacks is stored whole, with its fallbacks.
+//
 // A field whose fallback would leave the player nothing to act on fails the reply instead
 // (failsReply()): the road then treats it as a reply it could not read, with its retries.
+//
+// The parts: the declaration language and the declarations with their tables' look-ups are
+// net/ReplyDeclaration.cpp; the check is net/ReplyChecker.cpp (the full walk, which names and
+// replaces) over net/ReplyReads.h (reading a value as its kind, and the fast walk, which passes
+// what stands as it came) and net/ReplyValues.h (a value's words for the log, and its path).
 
 // How an id is sent: a whole number, a text that is not empty, or either (an integer is then
 // read as its decimal text where the id is used).

@@ -53,9 +53,10 @@ TDApplication* TDApplication::sharedApplication()
 
 int TDApplication::run()
 {
-    if (applicationDidFinishLaunching()) {
-        TDDirectorCaller::sharedDirectorCaller()->startMainLoop();
+    if (!applicationDidFinishLaunching()) {
+        return 1;
     }
+    TDDirectorCaller::sharedDirectorCaller()->startMainLoop();
     return 0;
 }
 

@@ -54,7 +54,8 @@ public:
     // The registered object, or null.
     static TDApplication* sharedApplication();
 
-    // Runs the start-up; when it returns true, starts the frame clock. Returns 0 at once.
+    // Runs the start-up; when it returns true, starts the frame clock and returns 0 at once, else
+    // returns 1.
     int run();
 
     // Hands the interval to the frame clock (interval x 60 display refreshes per frame).

@@ -35,13 +35,14 @@ bool AppController::didFinishLaunching(const LaunchOptions& options)
         delete view;
         return false;
     }
-    application->run();
+    const bool launched = application->run() == 0;
     // A start-up that failed before the director took the view leaves it to us.
     tide::TDDirector* director = tide::TDDirector::peekSharedDirector();
-    const bool started = director != nullptr && director->getOpenGLView() == view;
-    if (!started) {
+    const bool viewTaken = director != nullptr && director->getOpenGLView() == view;
+    if (!viewTaken) {
         delete view;
     }
+    const bool started = launched && viewTaken;
 
     DeviceServicesDoor* device = door<DeviceServicesDoor>();
     pushRewardLaunch = device->launchedByRewardNotification() ? 1 : 0;

@@ -21,6 +21,13 @@ bool isAwardType(const std::string& type)
     return std::binary_search(kTypes.begin(), kTypes.end(), type);
 }
 
+std::vector<ReplyDeclarer>& replyDeclarers()
+{
+    static std::vector<ReplyDeclarer> declarers = {declareRecordReplies, declareLoginReplies, declareCityReplies,
+                                                   declareFieldReplies, declareSocialReplies};
+    return declarers;
+}
+
 bool declareAllReplies(std::string* missing)
 {
     ReplyDeclarations& declarations = ReplyDeclarations::shared();
@@ -28,11 +35,9 @@ bool declareAllReplies(std::string* missing)
     declarations.addTable(shared_shapes::kItemTable, itemKeyKnown);
     declarations.addTable(shared_shapes::kCardTable, cardKeyKnown);
     declarations.addTable(ReplyDeclarations::kAwardTypes, isAwardType);
-    declareRecordReplies(declarations);
-    declareLoginReplies(declarations);
-    declareCityReplies(declarations);
-    declareFieldReplies(declarations);
-    declareSocialReplies(declarations);
+    for (const ReplyDeclarer declare : replyDeclarers()) {
+        declare(declarations);
+    }
     // A name without a look-up would take no id: start-up stops on it, where a misspelt one is found.
     declarations.reportMissingLookups();
     const std::vector<std::string> unknown = declarations.missingLookups();

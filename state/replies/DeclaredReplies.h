@@ -3,6 +3,7 @@
 class ReplyDeclarations;
 
 #include <string>
+#include <vector>
 
 // Every reply the client reads, declared once (net/ReplyDeclaration.h), and the design tables
 // the declarations check ids against. Installed once at start-up, before the first request;
@@ -10,6 +11,11 @@ class ReplyDeclarations;
 // no look-up (no id of it would read): each is logged, and named in missing (when given). The
 // program must not start so.
 bool declareAllReplies(std::string* missing = nullptr);
+
+// The parts of the game that declare replies, in order; declareAllReplies calls each. A test may
+// add one for the start-up's refusal of a table no look-up answers.
+using ReplyDeclarer = void (*)(ReplyDeclarations& declarations);
+std::vector<ReplyDeclarer>& replyDeclarers();
 
 // Whether an award may name the type: the award types' table (classifyAwardType's, sorted).
 bool isAwardType(const std::string& type);

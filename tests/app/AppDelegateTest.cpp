@@ -19,7 +19,9 @@
 #include "engine/platform/linux/TDDirectorCaller.h"
 #include "engine/render/TDTransitionFade.h"
 #include "foundation/GameSound.h"
+#include "net/ReplyDeclaration.h"
 #include "shell/startup/AppController.h"
+#include "state/replies/DeclaredReplies.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/SceneFlowDoors.h"
 #include "state/scene/SceneKind.h"
@@ -134,6 +136,29 @@ TEST_F(AppDelegateTest, StartUpWithoutAViewStartsNothing)
     EXPECT_TRUE(log.contains("AppDelegate: no GL view to start on"));
     EXPECT_EQ(flow.scenesMade, 0);
     EXPECT_FALSE(tide::TDDirectorCaller::sharedDirectorCaller()->isRunning());
+}
+
+// A declaration naming a table no look-up answers (a misspelt name) would read no id of it.
+void declareAMisspeltTable(ReplyDeclarations& declarations)
+{
+    declarations.declare("test.misspelt")
+        .dataHolds({reply_shape::field("card_key", reply_shape::id(IdForm::Text, "crad"))});
+}
+
+TEST_F(AppDelegateTest, ADeclarationNamingATableWithNoLookUpStopsTheStartUpNamingIt)
+{
+    replyDeclarers().push_back(declareAMisspeltTable);
+    ASSERT_NE(tide::test::HeadlessGL::makeView(), nullptr);
+    tide::test::LogCapture log;
+    const int status = app.run();
+    replyDeclarers().pop_back();
+    declareAllReplies();
+    EXPECT_EQ(1, status);
+    EXPECT_TRUE(
+        log.contains("AppDelegate: the reply declarations name the table \"crad\" with no look-up; not "
+                     "starting"))
+        << log.text();
+    EXPECT_EQ(flow.scenesMade, 0);
 }
 
 TEST_F(AppDelegateTest, TheBackgroundPausesTheSwitchedOnSoundsAndRemindsOutsideTheLoadingScenes)

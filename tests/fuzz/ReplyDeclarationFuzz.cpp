@@ -3,10 +3,12 @@
 // declared (a second check finds nothing: no change, no fault). A reply
 // the check failed is dropped by the road: nothing of it is read again. The input's first line names
 // the request; the rest is the reply's JSON, its "data" and "notice" read as the road reads them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "json/JsonValue.h"
 #include "net/ReplyDeclaration.h"
@@ -30,17 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JsonCore::Value fullNotice = replyNotice;
     std::string fullFailure;
     forgetReplyFaults();
-    std::string heard;
-    setReplyFaultListener([&heard](const std::string& line) { heard += line + '\n'; });
+    std::vector<std::string> heard;
+    setReplyFaultListener([&heard](const std::string& line) { heard.push_back(line); });
     setReplyCheckFullWalk(true);
     const unsigned fullFaults = checkReply(request, fullData, fullNotice, &fullFailure);
     setReplyCheckFullWalk(false);
-    const std::string fullLines = std::move(heard);
+    std::vector<std::string> fullLines = std::move(heard);
     heard.clear();
     forgetReplyFaults();
     std::string failure;
     const unsigned faults = checkReply(request, replyData, replyNotice, &failure);
     setReplyFaultListener(nullptr);
+    // The same lines; the fast walk names an id kept as sent as it passes it, so their order
+    // may differ.
+    std::sort(fullLines.begin(), fullLines.end());
+    std::sort(heard.begin(), heard.end());
     if (faults != fullFaults || failure != fullFailure || replyData != fullData || replyNotice != fullNotice ||
         heard != fullLines) {
         abort();

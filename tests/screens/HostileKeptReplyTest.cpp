@@ -286,7 +286,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          "rmatch.buy",
          "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'goods_1':'3','goods_2':1}}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
-         {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not a count; read as 0)"},
+         {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not a count; the value held stays)"},
          [] {
              const RecordView left = RecordView(record().modules)["match"]["shop_info"];
              EXPECT_EQ(0, left["goods_1"].asInt());

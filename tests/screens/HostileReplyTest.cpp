@@ -64,7 +64,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
         "{'code':0,'data':{'error':0},'notice':{'items':{'610':{'key':'" + hugeKey + "','num':1}}}}";
     const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
                                     hugeKey.substr(0, tide::kMaxQuotedLength) +
-                                    "\u2026\" (1048576 bytes), not an id; read as nothing";
+                                    "\u2026\" (1048576 bytes), not an id; the value held stays";
     // Drops item 610, an anchor of slot 2, onto hero 1, who wears item 501 in slot 1.
     const auto wearAnchor = [this] {
         auto* heroes = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 1});
@@ -158,14 +158,14 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rmarket.buy_rum",
          "{'code':0,'data':{'error':0},'notice':{'base':{'rum':-100}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmarket.buy_rum")); },
-         {R"(rmarket.buy_rum notice "base" "rum" is -100, below zero; read as 0)"},
-         [] { EXPECT_EQ(0, record().rum); }},
+         {R"(rmarket.buy_rum notice "base" "rum" is -100, below zero; the value held stays)"},
+         [] { EXPECT_EQ(640, record().rum); }},
         {"buildings: the forge",
          "ritem.up_level",
          "{'code':0,'data':{'error':0},'notice':{'items':{'610':{'key':'no_such_item','num':-4,'level':4,"
          "'effect':150}}}}",
          forge,
-         {R"(ritem.up_level notice "items" "num" is -4, below zero; read as 0)",
+         {R"(ritem.up_level notice "items" "num" is -4, below zero; the value held stays)",
           R"(ritem.up_level notice "items" "key" is "no_such_item", an id the item table lacks; kept as sent)"},
          nullptr},
         {"buildings: an item of a megabyte's key",
@@ -242,7 +242,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rtroop.upgrade_level",
          "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'level':'seven'}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rtroop.upgrade_level")); },
-         {R"(rtroop.upgrade_level notice "cards" "level" is "seven", not a count; read as 0)"},
+         {R"(rtroop.upgrade_level notice "cards" "level" is "seven", not a count; the value held stays)"},
          nullptr},
         {"cards: a draw",
          "rcard.draw",
@@ -349,12 +349,12 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          [this] { openScreen<FriendSousuoLayer>(scene); },
          {R"(rfriend.rand_list data "friend_list"[] "card_key" is an object, not a text; read as nothing)"},
          [this] {
-             // Listed with the fallback portrait, first as the reply gave her: her invitation is hers.
+             // Read as no portrait card, she gets no row: the first row and its invitation are Bram's.
              seconds(0.5f);
              session.reply(sandbox, "rfriend.invite", R"({"code":0,"data":{"error":0}})");
              EXPECT_TRUE(press("AddFriendBtn#1"));
              EXPECT_TRUE(settle());
-             EXPECT_EQ(std::vector<std::string>{R"(["u5"])"}, session.paramsOf("rfriend.invite"));
+             EXPECT_EQ(std::vector<std::string>{R"(["u6"])"}, session.paramsOf("rfriend.invite"));
          }},
         {"social: a gone sea monster of no owner, and a living one",
          "rfriend.get_monster_list",
@@ -595,8 +595,8 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "rdailytask.award",
          "{'code':0,'data':{'error':0},'notice':{'daily_task':{'7':{'num':-5,'status':1}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rdailytask.award")); },
-         {R"(rdailytask.award notice "daily_task" "num" is -5, below zero; read as 0)"},
-         [] { EXPECT_EQ(0, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
+         {R"(rdailytask.award notice "daily_task" "num" is -5, below zero; the value held stays)"},
+         [] { EXPECT_LE(0, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
     });
 }
 

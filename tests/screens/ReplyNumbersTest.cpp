@@ -114,8 +114,8 @@ TEST_F(ReplyNumbersTest, AReplysNumberWhereAnIntegerStandsReadsAsTheGameReadsItI
          "ract.grade_reward",
          "{'code':0,'data':{'error':0},'notice':{'base':{'gold':9223372036854775808}}}",
          [this] { EXPECT_TRUE(sendForMerge("ract.grade_reward")); },
-         {R"(ract.grade_reward notice "base" "gold" is 9.22337e+18, not a count; read as 0)"},
-         [] { EXPECT_EQ(0, record().gold); }},
+         {R"(ract.grade_reward notice "base" "gold" is 9.22337e+18, not a count; the value held stays)"},
+         [] { EXPECT_EQ(180, record().gold); }},
     });
 }
 

@@ -4,6 +4,7 @@
 // as declared when checked again, and the live record merges it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,7 +182,13 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
                 EXPECT_EQ(fullFailure, failure);
                 EXPECT_EQ(fullData, data);
                 EXPECT_EQ(fullNotice, notice);
-                EXPECT_EQ(fullLog.linesFrom("replies: "), lines);
+                // The same lines; the fast walk names an id kept as sent as it passes it, so the
+                // order may differ.
+                std::vector<std::string> fullLines = fullLog.linesFrom("replies: ");
+                std::vector<std::string> fastLines = lines;
+                std::sort(fullLines.begin(), fullLines.end());
+                std::sort(fastLines.begin(), fastLines.end());
+                EXPECT_EQ(fullLines, fastLines);
                 EXPECT_EQ(1u, lines.size()) << log.text();
                 if (lines.size() != 1u) {
                     continue;
@@ -288,8 +295,9 @@ TEST_F(HostileDeclarationTest, EachFormTheGeneratorMakesIsMetWithOneLine)
         rs::field("owned", rs::keyed(IdForm::Text, rs::count(), shared_shapes::kItemTable)),
     });
     const ReplyShapePtr notice = rs::object({
-        rs::field("items", rs::entities(IdForm::Integer, rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId()}),
-                                        "test items")),
+        rs::field("items",
+                  rs::entities(IdForm::Integer, rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId()}),
+                               "test items")),
     });
     ReplyDeclaration& forms = declarations.declare("test.forms");
     forms.data = data;

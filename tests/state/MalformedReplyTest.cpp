@@ -253,14 +253,15 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
          {R"(replies: rdock.get_targets notice "building" "dock" "retrieve_times" is -1, below zero; the value )"
           R"(held stays)"}},
         {"ract.turn_card",
-         "{'act':{'turn_card':{'award_count':-2},'worship':{'day_count':-7}}}",
+         "{'act':{'turn_card':{'award_count':'x'},'worship':{'day_count':'y'}}}",
          [](const PlayerRecord& r, const PlayerRecord& b) {
              return record_reading::intOf(r.turnCard, "award_count") ==
                         record_reading::intOf(b.turnCard, "award_count") &&
                     record_reading::intOf(r.worship, "day_count") == record_reading::intOf(b.worship, "day_count");
          },
-         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is -2, below zero; the value held stays)",
-          R"(replies: ract.turn_card notice "act" "worship" "day_count" is -7, below zero; the value held stays)"}},
+         {R"(replies: ract.turn_card notice "act" "turn_card" "award_count" is "x", not an integer; the value held )"
+          R"(stays)",
+          R"(replies: ract.turn_card notice "act" "worship" "day_count" is "y", not an integer; the value held stays)"}},
         {"rmarket.buy_rum",
          "{'base':{'rum':-100,'copper':-5,'main_card_id':-1}}",
          [](const PlayerRecord& r, const PlayerRecord& b) {
@@ -273,8 +274,7 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
          [](const PlayerRecord& r, const PlayerRecord& b) {
              return record_reading::intOf(record_reading::memberOf(JsonCore::Value(r.modules), "match"),
                                           "fight_times") ==
-                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"),
-                                          "fight_times");
+                    record_reading::intOf(record_reading::memberOf(JsonCore::Value(b.modules), "match"), "fight_times");
          },
          {R"(replies: rmatch.init notice "module" "match" "fight_times" is -3, below zero; the value held stays)"},
          "{'error':0,'opp_list':[]}"},
@@ -292,7 +292,7 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
         {"rplayer.get_chapter_task_award",
          "{'items':{'21':{'num':1}}}",
          [live](const PlayerRecord&, const PlayerRecord&) {
-             return live()["21"] == tide::test::json("{'key':'item_scroll_1','num':1}");
+             return live()["21"] == tide::test::json("{'id':21,'key':'item_scroll_1','num':1}");
          },
          {}},
         // A held stack told a count that does not read keeps its count.
@@ -318,22 +318,21 @@ TEST_F(MalformedReplyTest, ANoticesFaultIsNamedOnceByItsRequestAndFieldAndTheRec
         {"rdailytask.award",
          "{'daily_task':{'dt1':{'num':-5},'7':{'status':1}}}",
          [](const PlayerRecord& r, const PlayerRecord& b) {
-             return entry(r.dailyTasks, "dt1") == entry(b.dailyTasks, "dt1") && entry(r.dailyTasks, "7").isNull();
+             return entry(r.dailyTasks, "dt1") == entry(b.dailyTasks, "dt1") &&
+                    entry(r.dailyTasks, "7") == tide::test::json("{'status':1}");
          },
-         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, below zero; the value held stays)",
-          R"(replies: rdailytask.award notice "daily_task" [] left out 1 entry not whole or not under its own id )"
-          R"((first: "7" lacks "num"))"}},
-        // A chapter of nulls: a held one keeps what it had, a new one is left out.
+         {R"(replies: rdailytask.award notice "daily_task" "num" is -5, below zero; the value held stays)"}},
+        // A chapter of nulls: a held one keeps what it had; a new one is stored under its key with
+        // what it names, and opens.
         {"rchapter.get_award",
          "{'chapters':{'chapter_1':{'status':null,'perfect':null},'chapter_3':{'key':null,'status':null}}}",
-         [](const PlayerRecord& r, const PlayerRecord&) {
-             return record_reading::intOf(entry(r.chapters, "chapter_1"), "status") == 2 &&
-                    entry(r.chapters, "chapter_3").isNull() && !r.newChapterOpened;
+         [](const PlayerRecord& r, const PlayerRecord& b) {
+             return record_reading::intOf(entry(r.chapters, "chapter_1"), "status") ==
+                        record_reading::intOf(entry(b.chapters, "chapter_1"), "status") &&
+                    entry(r.chapters, "chapter_3") == tide::test::json("{'key':null}") && r.newChapterOpened;
          },
          {R"(replies: rchapter.get_award notice "chapters" "status" is null; read as nothing)",
-          R"(replies: rchapter.get_award notice "chapters" "perfect" is null; read as nothing)",
-          R"(replies: rchapter.get_award notice "chapters" [] left out 1 entry not whole or not under its own id )"
-          R"((first: "chapter_3" lacks "key"))"}},
+          R"(replies: rchapter.get_award notice "chapters" "perfect" is null; read as nothing)"}},
         // A mission is open or cleared.
         {"rmission.open_box",
          "{'missions':{'1002':{'chapter_key':'chapter_1','status':7}}}",
@@ -438,15 +437,14 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     const std::string text = log.text();
     EXPECT_EQ(3, faultLines(text)) << text;
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
+    // A section of another kind reads as empty, as the screens take it.
     EXPECT_EQ(
         1, linesWith(text,
-                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; the value held )"
-                     R"(stays)"));
+                     R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; read as empty)"));
     EXPECT_EQ(
         1, linesWith(
                text,
-               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; the value )"
-               R"(held stays)"));
+               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
 }
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
@@ -475,11 +473,11 @@ TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFa
         {"'achievement':{'0001':{'1':{'status':'1','is_gain':0}}}",
          R"(data "achievement" "1" "status" is "1", not a state of 0, 1; read as 0)"},
         {"'module':{'daily_task':{'2':{'num':'3','status':1}}}",
-         R"(data "module" "daily_task" [] left out 1 entry not whole or not under its own id (first: "2" "num" "3"))"},
+         R"(data "module" "daily_task" "num" is "3", not a count; read as 0)"},
         {"'module':{'get_mana':{'status':'1','index':1}}",
          R"(data "module" "get_mana" "status" is "1", not an integer; read as 0)"},
-        {"'awards':{'301':{'type':'pearls','key':'','num':2}}",
-         R"(data "awards" [] left out 1 entry whose id does not read (first: "type" "pearls"))"},
+        {"'awards':{'301':{'type':'gold','key':'','num':'two'}}",
+         R"(data "awards" "num" is "two", not a count; read as 0)"},
         {"'cards':{'3':{'id':3,'key':'card_1001','level':-2}}", R"(data "cards" "level" is -2, below zero; read as 0)"},
     };
     for (const auto& c : cases) {

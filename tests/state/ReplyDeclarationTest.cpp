@@ -197,7 +197,15 @@ TEST_F(ReplyDeclarationTest, EachEntryOfALongListIsReadOnItsOwnWhateverTheOneBef
                                                rs::field("level", rs::count()), rs::field("num", rs::count())}))),
         rs::field("cards", rs::list(rs::object(
                                {rs::field("card_key", rs::id(IdForm::Text, shared_shapes::kCardTable)).entryId()}))),
+        // Every entry naming a card of newer tables: kept as sent, one line for them all.
+        rs::field("owned", rs::list(rs::object({rs::field("card_key", rs::id(IdForm::Text, shared_shapes::kCardTable)),
+                                                rs::field("num", rs::count())}))),
     });
+    std::string owned;
+    for (int card = 1; card < 600; card += 2) {
+        owned +=
+            std::string(owned.empty() ? "" : ",") + "{\"card_key\":\"card_" + std::to_string(card) + "\",\"num\":1}";
+    }
     std::string cards;
     std::string held;
     for (int round = 0; round < 2; ++round) {
@@ -212,23 +220,27 @@ TEST_F(ReplyDeclarationTest, EachEntryOfALongListIsReadOnItsOwnWhateverTheOneBef
     }
     Value data = parsed(R"({"list":[{"id":1,"lex":7,"num":1},{"id":2,"level":-1,"num":1},)"
                         R"({"id":3,"lex":7,"num":2},{"id":4,"lex":7,"num":-2}],"cards":[)" +
-                        cards + "]}");
+                        cards + "],\"owned\":[" + owned + "]}");
     LogCapture log;
     const unsigned faults = checkReplyPart("test.long_list", *shape, "data", data);
     log.text();
     EXPECT_EQ(3u, faults);
     EXPECT_EQ(parsed(R"({"list":[{"id":1,"lex":7,"num":1},{"id":2,"level":0,"num":1},)"
                      R"({"id":3,"lex":7,"num":2},{"id":4,"lex":7,"num":0}],"cards":[)" +
-                     held + "]}"),
+                     held + "],\"owned\":[" + owned + "]}"),
               data);
     const std::vector<std::string> lines = log.linesFrom("replies: ");
-    ASSERT_EQ(3u, lines.size()) << log.text();
+    ASSERT_EQ(4u, lines.size()) << log.text();
     EXPECT_EQ("replies: test.long_list data \"list\"[] \"level\" is -1, below zero; read as 0", lines[0]);
     EXPECT_EQ("replies: test.long_list data \"list\"[] \"num\" is -2, below zero; read as 0", lines[1]);
     EXPECT_EQ(
         "replies: test.long_list data \"cards\"[] left out 300 entries whose id does not read (first: "
         "\"card_key\" \"card_1\")",
         lines[2]);
+    EXPECT_EQ(
+        "replies: test.long_list data \"owned\"[] \"card_key\" is \"card_1\", an id the card table lacks; kept "
+        "as sent",
+        lines[3]);
 }
 
 // What one request's reply reads as and the one line it gives ("" for none).
