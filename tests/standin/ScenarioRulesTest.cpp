@@ -160,7 +160,7 @@ const RuleCase kCases[] = {
          "num": 2}}}})"},
     {"a line-up is kept as set: its cards stand, the others are free", "{}", R"("lineup")", "rplayer.set_lineup",
      R"(["f2", [3, 4], "base"])",
-     R"({"notice": {"base": {"base_lineup_key": "f2", "base_lineup_info": [3, 4], "fight": 940},
+     R"({"notice": {"base": {"base_lineup_key": "f2", "base_lineup_info": [3, 4]},
          "cards": {"1": {"status": 0}, "2": {"status": 0}, "4": {"status": 2}}}})"},
     {"two cards of one role do not stand together", R"({"cards": {"5": {"id": 5, "key": "card_2001", "type": 1}}})",
      R"("lineup")", "rplayer.set_lineup", R"(["f1", [1, 5], "base"])", R"({"data": {"error": 7}})"},
@@ -1436,6 +1436,14 @@ TEST(ScenarioRules, ThePlayerStandsInTheArenaAndLadderListsAsHeIsNow)
         }
     }
     EXPECT_EQ(ladder.size(), ranks.size());
+
+    // His strength is that of the line-up he stands in now, though its change told no strength.
+    const json lineup = demo.ask("rplayer.set_lineup", {"f1", {1, 4, 0, 0, 0}, "base"});
+    ASSERT_EQ(0, lineup["data"]["error"]) << lineup.dump();
+    EXPECT_FALSE(lineup["notice"]["base"].contains("fight")) << lineup.dump();
+    const json& cards = demo.record()["cards"];
+    EXPECT_EQ(cards["1"]["score"].get<long long>() + cards["4"]["score"].get<long long>(),
+              own(demo.ask("rarena.enter")["data"]["opp_list"])["fight"]);
 }
 
 }  // namespace

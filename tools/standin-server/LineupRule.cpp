@@ -32,7 +32,6 @@ RuleAnswer lineupRule(const RuleCall& call)
     std::set<long long> placed;
     std::set<std::string> roles;
     json lineup = json::array();
-    long long fight = 0;
     for (const json& id : ids) {
         const long long cardId = toInteger(id);
         lineup.push_back(cardId);
@@ -50,11 +49,9 @@ RuleAnswer lineupRule(const RuleCall& call)
             answer.error = kErrorSameRole;
             return answer;
         }
-        fight += toInteger(member(card, "score"));
     }
     ledger.set({"base", "base_lineup_key"}, formation);
     ledger.set({"base", "base_lineup_info"}, lineup);
-    ledger.set({"base", "fight"}, fight);
     for (const auto& card : cards.items()) {
         const long long status = toInteger(member(card.value(), "status"));
         const bool standing = placed.count(toInteger(json(card.key()))) > 0;

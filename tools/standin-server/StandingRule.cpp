@@ -1,9 +1,9 @@
 // The "standing" rule: a list of players in which the player stands himself ("rarena.enter",
 // "rarena.refurbish", "rmatch.init": the entry's "opp_list") shows him as the record holds him
-// now: his name, level, VIP grade, fighting strength, leader card, formation, and his rank and
-// win rate on the board the option "board" names ("arena": the record's arena "issue_rank" and
-// "win_rate"; "ladder": the module "match" "rank" and "win_rate"). The players his new rank
-// passed move one place the other way, and a list in rank order stays in rank order.
+// now: his name, level, VIP grade, fighting strength (his line-up's), leader card, formation,
+// and his rank and win rate on the board the option "board" names ("arena": the record's arena
+// "issue_rank" and "win_rate"; "ladder": the module "match" "rank" and "win_rate"). The players
+// his new rank passed move one place the other way, and a list in rank order stays in rank order.
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +26,22 @@ struct Board {
 };
 const Board kBoards[] = {{"arena", {"arena", "issue_rank"}, {"arena", "win_rate"}},
                          {"ladder", {"module", "match", "rank"}, {"module", "match", "win_rate"}}};
+
+// His fighting strength as the client counts it: the scores of the cards of his saved line-up.
+// A line-up change tells no strength, so the record's own may be behind; it stands only where
+// no line-up is saved.
+json lineupStrength(const Ledger& ledger)
+{
+    const json& lineup = ledger.at({"base", "base_lineup_info"});
+    if (!lineup.is_array() || lineup.empty()) {
+        return ledger.at({"base", "fight"});
+    }
+    long long strength = 0;
+    for (const json& id : lineup) {
+        strength += toInteger(member(ledger.at({"cards", toText(id)}), "score"));
+    }
+    return strength;
+}
 
 bool inRankOrder(const json& entries)
 {
@@ -78,14 +94,17 @@ RuleAnswer standingRule(const RuleCall& call)
         {"name", {"base", "name"}},
         {"level", {"base", "level"}},
         {"vip", {"base", "vip"}},
-        {"fight", {"base", "fight"}},
         {"lineup_key", {"base", "base_lineup_key"}},
         {"card_key", {"cards", toText(ledger.at({"base", "main_card_id"})), "key"}},
         {"win_rate", board->winRate}};
     for (const auto& [field, path] : shown) {
-        if (!ledger.at(path).is_null()) {
+        // A player who has not named himself yet keeps the list's name.
+        if (!ledger.at(path).is_null() && ledger.at(path) != json("")) {
             (*own)[field] = ledger.at(path);
         }
+    }
+    if (const json strength = lineupStrength(ledger); !strength.is_null()) {
+        (*own)["fight"] = strength;
     }
     if (ordered) {
         std::stable_sort(entries.begin(), entries.end(), [](const json& a, const json& b) {
