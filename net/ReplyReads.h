@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <list>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -243,28 +244,71 @@ protected:
         return name;
     }
 
-    // Whether the named table holds the id. A long list names the same few ids again and again,
-    // and a look-up (an award type's above all) costs more than its kept answer.
-    bool tableHolds(const std::string& table, const std::string& id) const
+    // The answers of a table's look-ups, in the order of their ids' hashes: found by halving
+    // their hashes, side by side in one block, with no division and one text compared. A reply's
+    // shapes name few tables, and a long list names the same few ids again and again.
+    struct TableAnswers {
+        const std::string* table;  // the name a shape holds
+        std::vector<std::uint64_t> hashes;
+        std::vector<std::pair<std::string, bool>> answers;  // of the same places
+    };
+
+    // Whether the named table holds the id; a look-up (an award type's above all) costs more than
+    // its kept answer.
+    // Inlined: asked of an id in every entry of a long list, mostly of the table asked last.
+    __attribute__((always_inline)) bool tableHolds(const std::string& table, const std::string& id) const
+    {
+        TableAnswers* kept = m_lastAnswers;
+        if (kept == nullptr || kept->table != &table) {
+            kept = answersOf(table);
+        }
+        const std::uint64_t hash = IdHash{}(id);
+        // The first place whose hash is not below the id's, by halves without a branch.
+        const std::uint64_t* const hashes = kept->hashes.data();
+        const std::uint64_t* first = hashes;
+        std::size_t count = kept->hashes.size();
+        while (count > 1) {
+            const std::size_t half = count / 2;
+            first = first[half - 1] < hash ? first + half : first;
+            count -= half;
+        }
+        std::size_t place = static_cast<std::size_t>(first - hashes);
+        place += count == 1 && *first < hash ? 1 : 0;
+        for (std::size_t at = place; at < kept->hashes.size() && hashes[at] == hash; ++at) {
+            if (sameKey(kept->answers[at].first, id)) {
+                return kept->answers[at].second;
+            }
+        }
+        return askTable(*kept, place, hash, id);
+    }
+
+    // The table's answer for an id not kept yet, kept at place while there is room.
+    __attribute__((noinline)) bool askTable(TableAnswers& kept, std::size_t place, std::uint64_t hash,
+                                            const std::string& id) const
+    {
+        const bool holds = m_declarations.tableHolds(*kept.table, id);
+        if (kept.hashes.size() < kMostKept) {
+            kept.hashes.insert(kept.hashes.begin() + static_cast<std::ptrdiff_t>(place), hash);
+            kept.answers.emplace(kept.answers.begin() + static_cast<std::ptrdiff_t>(place), id, holds);
+        }
+        return holds;
+    }
+
+    // The kept answers of the table, made on first use; they are asked next.
+    __attribute__((noinline)) TableAnswers* answersOf(const std::string& table) const
     {
         TableAnswers* kept = nullptr;
         for (TableAnswers& answers : m_tableAnswers) {
             kept = answers.table == &table ? &answers : kept;
         }
         if (kept == nullptr) {
-            m_tableAnswers.push_back(TableAnswers{&table, {}});
+            m_tableAnswers.emplace_back(TableAnswers{&table, {}, {}});
             kept = &m_tableAnswers.back();
+            kept->hashes.reserve(kMostKept);
             kept->answers.reserve(kMostKept);
         }
-        const auto known = kept->answers.find(id);
-        if (known != kept->answers.end()) {
-            return known->second;
-        }
-        const bool holds = m_declarations.tableHolds(table, id);
-        if (kept->answers.size() < kMostKept) {
-            kept->answers.emplace(id, holds);
-        }
-        return holds;
+        m_lastAnswers = kept;
+        return kept;
     }
 
     // Calls found(i, member) for each field i of the shape with its member of the object (the end
@@ -303,12 +347,20 @@ protected:
     };
 
     // The shape's walk, its order worked out on first use in a check.
-    FieldWalk& walkOf(const ReplyShape& shape)
+    __attribute__((always_inline)) FieldWalk& walkOf(const ReplyShape& shape)
     {
-        // The entries of a list are of one shape.
-        if (&shape == m_lastShape) {
-            return *m_lastWalk;
+        // The entries of a list are of one shape, or of a few nested in each other: the walks
+        // asked last are kept at hand, the latest first.
+        for (std::size_t i = 0; i < kRecentWalks; ++i) {
+            if (m_recentShapes[i] == &shape) {
+                return *m_recentWalks[i];
+            }
         }
+        return walkMade(shape);
+    }
+
+    __attribute__((noinline)) FieldWalk& walkMade(const ReplyShape& shape)
+    {
         FieldWalk& walk = m_walks[&shape];
         if (walk.order.size() != shape.fields.size()) {
             walk.order.resize(shape.fields.size());
@@ -319,8 +371,12 @@ protected:
                 return keyLess(shape.fields[a].key, shape.fields[b].key);
             });
         }
-        m_lastShape = &shape;
-        m_lastWalk = &walk;
+        for (std::size_t i = kRecentWalks - 1; i > 0; --i) {
+            m_recentShapes[i] = m_recentShapes[i - 1];
+            m_recentWalks[i] = m_recentWalks[i - 1];
+        }
+        m_recentShapes[0] = &shape;
+        m_recentWalks[0] = &walk;
         return walk;
     }
 
@@ -560,6 +616,10 @@ protected:
             // Its fallback does not stand for it.
             return false;
         }
+        // Most members are plain scalars that read (a null reads as no kind).
+        if (readsPlainly(shape, member)) {
+            return true;
+        }
         // A table's id as a text, as most come (a card's, an item's key): what standsAsDeclared
         // would find, without its call.
         if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty() && !shape.hasFallback) {
@@ -575,8 +635,12 @@ protected:
             keptAsSent(path, field, member);
             return true;
         }
-        return !member.isNull() &&
-               (readsPlainly(shape, member) || standsAsDeclared(shape, member, Path(path, field.key)));
+        // An award's type as a text, the same way: one the award table lacks the full walk names.
+        if (shape.kind == ReplyShape::Kind::AwardType && member.isString() && !shape.hasFallback) {
+            const std::string& type = member.getString();
+            return !type.empty() && type.size() <= kMaxIdLength && tableHolds(awardTypesTable(), type);
+        }
+        return !member.isNull() && standsAsDeclared(shape, member, Path(path, field.key));
     }
 
     __attribute__((noinline, cold)) bool readsOrKeptOutOfLine(const ReplyShape& shape, const Value& value) const
@@ -590,6 +654,11 @@ protected:
     __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const ReplyField& field, const Value& value)
     {
         const Path path(owner, field.key);
+        // Most such ids of a list stand at the place the last one did.
+        if (path.identity() == m_lastKept) {
+            return;
+        }
+        m_lastKept = path.identity();
         if (!toldBefore(path)) {
             reportReplyFault(
                 m_request, path.spelled(),
@@ -624,24 +693,24 @@ protected:
         } else if (!textReadsAsId(key, shape.idForm, true)) {
             return false;
         }
-        std::string why;
-        bool tableMiss = false;
-        return shape.table.empty() || tableHoldsId(shape.table, key, &why, &tableMiss);
+        return shape.table.empty() || tableHolds(shape.table, key);
     }
     std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
-    const ReplyShape* m_lastShape = nullptr;
-    FieldWalk* m_lastWalk = nullptr;
+    // The walks walkOf gave last (their shapes null while fewer were asked); the map's values
+    // stay where they are as it grows.
+    static constexpr std::size_t kRecentWalks = 4;
+    const ReplyShape* m_recentShapes[kRecentWalks] = {};
+    FieldWalk* m_recentWalks[kRecentWalks] = {};
     // The own id of the object membersStand last passed (null where it holds none).
     const Value* m_ownId = nullptr;
-    // The answers of a table's look-ups. A reply's shapes name few tables.
-    struct TableAnswers {
-        const std::string* table;  // the name a shape holds
-        std::unordered_map<std::string, bool, IdHash> answers;
-    };
+    // The place of the last id kept as sent (told already).
+    std::uint64_t m_lastKept = 0;
     // Past this many ids of a table, no more answers are kept: a reply of endless ids costs
     // their look-ups, not the memory.
     static constexpr std::size_t kMostKept = 256;
-    mutable std::vector<TableAnswers> m_tableAnswers;
+    // A list, so that each stays where it is as more come.
+    mutable std::list<TableAnswers> m_tableAnswers;
+    mutable TableAnswers* m_lastAnswers = nullptr;
     // Every value read by the full walk (what the fast one would pass is read in full too).
     bool m_fullWalk = false;
 };
