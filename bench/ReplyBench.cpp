@@ -79,8 +79,8 @@ constexpr const char* kRepeatedSections[] = {"cards", "items", "missions", "chap
 
 // A player-init reply of at least megabytes MiB: the stored reply as it is, its cards, items,
 // missions and chapters repeated under new keys until it is that long. Each copy is a stored
-// entry unchanged; the new keys follow every stored one in byte order ("9" and seven digits, or
-// the stored key and such a number), so each copy joins the end of its object.
+// entry under its new key, its "id" (where it has one) that key; the new keys follow every stored one in byte order
+// ("9" and seven digits, or the stored key and such a number), so each copy joins the end of its object.
 std::string makeReplyText(int megabytes)
 {
     std::ifstream file(fixturePath("replies/rplayer.init.json"), std::ios::binary);
@@ -116,7 +116,12 @@ std::string makeReplyText(int megabytes)
                 const auto& [key, entry] = section.entries[static_cast<std::size_t>(i) % section.entries.size()];
                 // Numeric ids stay numbers; a named key keeps its name before the number.
                 const bool numeric = key.find_first_not_of("0123456789") == std::string::npos;
-                data[section.name][numeric ? std::string(number) : section.lastKey + "_" + number] = entry;
+                JsonCore::Value copy = entry;
+                // A copy is an entry of its own: an id it carries is its new key.
+                if (copy.getType() == JsonCore::kObject && copy.getObject().find("id") != copy.getObject().getEnd()) {
+                    copy["id"] = JsonCore::Value(std::atoi(number));
+                }
+                data[section.name][numeric ? std::string(number) : section.lastKey + "_" + number] = std::move(copy);
             }
         }
         std::ostringstream written;
