@@ -267,6 +267,19 @@ bool dispatchToRecord(JsonCore::Value&& reply, PlayerRecord& record)
     return read;
 }
 
+// The reply dispatched into a fresh record, as the player step takes it; false, the benchmark
+// stopped, where the road found it unreadable.
+bool answered(JsonCore::Value&& reply, benchmark::State& state)
+{
+    PlayerRecord record;
+    if (!dispatchToRecord(std::move(reply), record)) {
+        state.SkipWithError("the road found the player load unreadable");
+        return false;
+    }
+    benchmark::DoNotOptimize(&record);
+    return true;
+}
+
 void setMegabytes(benchmark::State& state, int megabytes)
 {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(replyText(megabytes).size()));
@@ -391,12 +404,9 @@ void BM_ReplyMerge(benchmark::State& state)
         state.PauseTiming();
         JsonCore::Value reply = read;
         state.ResumeTiming();
-        PlayerRecord record;
-        if (!dispatchToRecord(std::move(reply), record)) {
-            state.SkipWithError("the road found the player load unreadable");
+        if (!answered(std::move(reply), state)) {
             return;
         }
-        benchmark::DoNotOptimize(&record);
     }
     setMegabytes(state, megabytes);
 }
@@ -411,12 +421,9 @@ void BM_ReplyAnswer(benchmark::State& state)
     for (auto _ : state) {
         JsonCore::Value reply;
         reply.loadFromString(text);
-        PlayerRecord record;
-        if (!dispatchToRecord(std::move(reply), record)) {
-            state.SkipWithError("the road found the player load unreadable");
+        if (!answered(std::move(reply), state)) {
             return;
         }
-        benchmark::DoNotOptimize(&record);
     }
     setMegabytes(state, megabytes);
 }
@@ -430,12 +437,9 @@ void BM_ReplyWhole(benchmark::State& state)
     for (auto _ : state) {
         JsonCore::Value reply;
         reply.loadFromString(decodeMessageEnvelope(std::string(bytes.begin(), bytes.end())));
-        PlayerRecord record;
-        if (!dispatchToRecord(std::move(reply), record)) {
-            state.SkipWithError("the road found the player load unreadable");
+        if (!answered(std::move(reply), state)) {
             return;
         }
-        benchmark::DoNotOptimize(&record);
     }
     setMegabytes(state, megabytes);
 }
