@@ -59,10 +59,10 @@ namespace {
 constexpr int kReplySizesMB[] = {1, 2, 4, 8};
 constexpr double kBudgetSecondsPerMB = 0.1;
 // Most the whole answer (parse, check, merge and the player step's load) may take over its
-// parse alone at each size of kReplySizesMB: the higher median of two runs when it was set
-// (2.55x, 2.37x, 2.79x and 3.65x, of the stored reply whose cards, items and chapters the check
-// leaves out, at load averages of 5 to 25 on 8 processors), and a quarter more.
-constexpr double kMostAnswerOverParse[] = {3.19, 2.96, 3.49, 4.56};
+// parse alone at each size of kReplySizesMB: the median of five runs when it was set (4.38x,
+// 4.15x, 3.07x and 2.77x, every entry of the grown load merged, at load averages of 1 to 14 on
+// 8 processors), and a quarter more.
+constexpr double kMostAnswerOverParse[] = {5.48, 5.19, 3.84, 3.46};
 constexpr const char* kPlayerLoad = "rplayer.init";
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kHeaderSize = 32;
