@@ -244,11 +244,15 @@ protected:
         return name;
     }
 
-    // The answers of a table's look-ups, in the order of their ids' hashes: found by halving
-    // their hashes, side by side in one block, with no division and one text compared. A reply's
-    // shapes name few tables, and a long list names the same few ids again and again.
+    // The answers of a table's look-ups, each found at its id's hash's slot or the first free one
+    // after it: one slot read for nearly every id, with no division and one text compared. The
+    // slots are twice the answers kept, so that a free one is always near. A reply's shapes name
+    // few tables, and a long list names the same few ids again and again.
+    static constexpr std::size_t kAnswerSlots = 512;
     struct TableAnswers {
         const std::string* table;  // the name a shape holds
+        // The place of the answer at each slot, one past it (0: free).
+        std::vector<std::uint32_t> slots;
         std::vector<std::uint64_t> hashes;
         std::vector<std::pair<std::string, bool>> answers;  // of the same places
     };
@@ -263,33 +267,24 @@ protected:
             kept = answersOf(table);
         }
         const std::uint64_t hash = IdHash{}(id);
-        // The first place whose hash is not below the id's, by halves without a branch.
-        const std::uint64_t* const hashes = kept->hashes.data();
-        const std::uint64_t* first = hashes;
-        std::size_t count = kept->hashes.size();
-        while (count > 1) {
-            const std::size_t half = count / 2;
-            first = first[half - 1] < hash ? first + half : first;
-            count -= half;
-        }
-        std::size_t place = static_cast<std::size_t>(first - hashes);
-        place += count == 1 && *first < hash ? 1 : 0;
-        for (std::size_t at = place; at < kept->hashes.size() && hashes[at] == hash; ++at) {
-            if (sameKey(kept->answers[at].first, id)) {
-                return kept->answers[at].second;
+        std::size_t slot = hash & (kAnswerSlots - 1);
+        for (std::uint32_t at; (at = kept->slots[slot]) != 0; slot = (slot + 1) & (kAnswerSlots - 1)) {
+            if (kept->hashes[at - 1] == hash && sameKey(kept->answers[at - 1].first, id)) {
+                return kept->answers[at - 1].second;
             }
         }
-        return askTable(*kept, place, hash, id);
+        return askTable(*kept, slot, hash, id);
     }
 
-    // The table's answer for an id not kept yet, kept at place while there is room.
-    __attribute__((noinline)) bool askTable(TableAnswers& kept, std::size_t place, std::uint64_t hash,
+    // The table's answer for an id not kept yet, kept at the free slot while there is room.
+    __attribute__((noinline)) bool askTable(TableAnswers& kept, std::size_t slot, std::uint64_t hash,
                                             const std::string& id) const
     {
         const bool holds = m_declarations.tableHolds(*kept.table, id);
-        if (kept.hashes.size() < kMostKept) {
-            kept.hashes.insert(kept.hashes.begin() + static_cast<std::ptrdiff_t>(place), hash);
-            kept.answers.emplace(kept.answers.begin() + static_cast<std::ptrdiff_t>(place), id, holds);
+        if (kept.answers.size() < kMostKept) {
+            kept.hashes.push_back(hash);
+            kept.answers.emplace_back(id, holds);
+            kept.slots[slot] = static_cast<std::uint32_t>(kept.answers.size());
         }
         return holds;
     }
@@ -302,7 +297,7 @@ protected:
             kept = answers.table == &table ? &answers : kept;
         }
         if (kept == nullptr) {
-            m_tableAnswers.emplace_back(TableAnswers{&table, {}, {}});
+            m_tableAnswers.emplace_back(TableAnswers{&table, std::vector<std::uint32_t>(kAnswerSlots), {}, {}});
             kept = &m_tableAnswers.back();
             kept->hashes.reserve(kMostKept);
             kept->answers.reserve(kMostKept);
@@ -621,15 +616,15 @@ protected:
             return true;
         }
         // A table's id as a text, as most come (a card's, an item's key): what standsAsDeclared
-        // would find, without its call.
-        if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty() && !shape.hasFallback) {
+        // would find, without its call. One the table lacks under a fallback the full walk takes.
+        if (shape.kind == ReplyShape::Kind::Id && member.isString() && !shape.table.empty()) {
             if (!textReadsAsId(member.getString(), shape.idForm, shape.numberAsText)) {
-                return false;
+                return readsAsItsFallback(shape, member);
             }
             if (tableHolds(shape.table, member.getString())) {
                 return true;
             }
-            if (field.isEntryId) {
+            if (field.isEntryId || shape.hasFallback) {
                 return false;
             }
             keptAsSent(path, field, member);
@@ -708,6 +703,7 @@ protected:
     // Past this many ids of a table, no more answers are kept: a reply of endless ids costs
     // their look-ups, not the memory.
     static constexpr std::size_t kMostKept = 256;
+    static_assert(kAnswerSlots >= 2 * kMostKept, "a free slot is always near");
     // A list, so that each stays where it is as more come.
     mutable std::list<TableAnswers> m_tableAnswers;
     mutable TableAnswers* m_lastAnswers = nullptr;
