@@ -7,12 +7,12 @@
 
 #include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
-#include "net/ReplyReads.h"
+#include "net/ReplyQuickWalk.h"
 #include "net/ReplyValues.h"
 
 // The check of a reply: the full walk, which names what does not read and replaces it, leaves
 // out entries whose ids do not read, and keeps what the record holds; the fast walk
-// (net/ReplyReads.h) passes what stands first.
+// (net/ReplyQuickWalk.h) passes what stands first.
 namespace reply_check {
 namespace {
 
@@ -24,9 +24,9 @@ bool isContainer(ReplyShape::Kind kind)
 
 bool g_fullWalk = false;
 
-class ReplyChecker : public ReplyReads {
+class ReplyChecker : public ReplyQuickWalk {
 public:
-    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations) : ReplyReads(request, declarations)
+    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations) : ReplyQuickWalk(request, declarations)
     {
     }
 

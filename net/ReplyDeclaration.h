@@ -45,8 +45,9 @@
 //
 // The parts: the declaration language and the declarations with their tables' look-ups are
 // net/ReplyDeclaration.cpp; the check is net/ReplyChecker.cpp (the full walk, which names and
-// replaces) over net/ReplyReads.h (reading a value as its kind, and the fast walk, which passes
-// what stands as it came) and net/ReplyValues.h (a value's words for the log, and its path).
+// replaces) over net/ReplyQuickWalk.h (the fast walk, which passes what stands as it came),
+// net/ReplyReads.h (reading a value as its kind, an id against its table) and
+// net/ReplyValues.h (a value's words for the log, and its path).
 
 // How an id is sent: a whole number, a text that is not empty, or either (an integer is then
 // read as its decimal text where the id is used).

@@ -10,7 +10,7 @@
 #include "net/ReplyDeclaration.h"
 
 // What the reply check reads a single value by, and how it names where one sits: the words of
-// its lines. The check's own (net/ReplyReads.h, net/ReplyChecker.cpp).
+// its lines. The check's own (net/ReplyReads.h, net/ReplyQuickWalk.h, net/ReplyChecker.cpp).
 namespace reply_check {
 
 using JsonCore::Value;
