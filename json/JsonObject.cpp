@@ -37,6 +37,8 @@ Object::Object(const Object& other) : Object()
     if (other.m_size == 0) {
         return;
     }
+    // A large object's copy lies in fresh slabs (see JsonPool.h).
+    const detail::PoolFreshScope fresh(other.m_size >= detail::kPoolFreshCopyEntries);
     reserve(other.m_size);
     for (std::uint32_t i = 0; i < other.m_size; ++i) {
         m_index[i] = detail::poolNew<MemberNode>(other.memberAt(i)->member);

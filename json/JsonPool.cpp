@@ -15,62 +15,6 @@ __thread PoolStacks t_poolStacks;
 
 namespace {
 
-// Orders the stacks so that their blocks are taken again lowest address first. Trees freed in
-// other orders than they were read (a reply's tree beside the record's, a list merged into
-// another) leave the stacks scattered, and the next tree read from them would lie scattered
-// too: walking it then waits on memory at nearly every member. Taken in address order it lies
-// about as one cut from a fresh slab does. A radix sort of the blocks' addresses in granules,
-// eleven bits a pass, as many passes as the span from the lowest block to the highest needs:
-// one orders blocks within 32 KB of each other, two within 64 MB, three within 128 GB, and a
-// fourth the rest of the address space. A stack already in order is left as it is.
-constexpr unsigned kOrderShift = 4;
-static_assert(std::size_t{1} << kOrderShift == kPoolGranule, "blocks lie a granule apart at least");
-constexpr unsigned kDigitBits = 11;
-constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-
-void orderStack(PoolStack& stack, void** scratch, std::uint32_t* counts) noexcept
-{
-    const std::uint32_t count = stack.count;
-    std::uintptr_t highest = 0;
-    std::uintptr_t lowest = UINTPTR_MAX;
-    bool ordered = true;
-    std::uintptr_t previous = UINTPTR_MAX;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(stack.slots[i]) >> kOrderShift;
-        highest = std::max(highest, at);
-        lowest = std::min(lowest, at);
-        ordered = ordered && at <= previous;
-        previous = at;
-    }
-    if (ordered) {
-        return;
-    }
-    // Keys rising from the highest address down: the stack's top is taken first.
-    void** from = stack.slots;
-    void** to = scratch;
-    for (unsigned shift = 0; shift < 64 && ((highest - lowest) >> shift) != 0; shift += kDigitBits) {
-        std::fill(counts, counts + kDigits, 0u);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
-            ++counts[(key >> shift) & (kDigits - 1)];
-        }
-        std::uint32_t place = 0;
-        for (std::size_t digit = 0; digit < kDigits; ++digit) {
-            const std::uint32_t here = counts[digit];
-            counts[digit] = place;
-            place += here;
-        }
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uintptr_t key = highest - (reinterpret_cast<std::uintptr_t>(from[i]) >> kOrderShift);
-            to[counts[(key >> shift) & (kDigits - 1)]++] = from[i];
-        }
-        std::swap(from, to);
-    }
-    if (from != stack.slots) {
-        std::copy(from, from + count, stack.slots);
-    }
-}
-
 #if HARBOUR_JSON_POOL
 
 // The head of a slab's list of blocks freed elsewhere once its own thread has ended.
@@ -91,8 +35,9 @@ constexpr std::int64_t kRepeatNanoseconds = 5000000000;
 constexpr std::uint32_t kShortestStack = 256;
 
 // A slab's worth of address space, aligned to its size so that a block finds its slab by
-// its address alone; in large pages where the system offers them.
-SlabHeader* mapSlab()
+// its address alone. A slab for a large text comes in large pages where the system offers
+// them; one for small trees in small pages, of which only those its blocks take are resident.
+SlabHeader* mapSlab(bool large)
 {
     void* area = mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) {
@@ -108,7 +53,9 @@ SlabHeader* mapSlab()
         munmap(reinterpret_cast<void*>(aligned + kSlabSize), end - aligned - kSlabSize);
     }
     void* slab = reinterpret_cast<void*>(aligned);
-    madvise(slab, kSlabSize, MADV_HUGEPAGE);
+    if (large) {
+        madvise(slab, kSlabSize, MADV_HUGEPAGE);
+    }
     return static_cast<SlabHeader*>(slab);
 }
 
@@ -242,7 +189,7 @@ bool startSlab(PoolStacks& pool)
         pool.spares = slab->next;
         --pool.spareCount;
     } else {
-        slab = mapSlab();
+        slab = mapSlab(pool.freshDepth != 0);
         if (slab == nullptr) {
             return false;
         }
@@ -319,33 +266,6 @@ void releaseRemote(SlabHeader* slab, void* block, std::size_t size) noexcept
             return;
         }
     }
-}
-
-void takenInAddressOrder(PoolStacks& pool) noexcept
-{
-    std::uint32_t longest = 0;
-    for (const PoolStack(&family)[kPoolClassCount] : pool.classes) {
-        for (const PoolStack& stack : family) {
-            longest = std::max(longest, stack.count);
-        }
-    }
-    if (longest < 2) {
-        return;
-    }
-    // Without the room, the stacks stay as they are: the order only makes walks quicker.
-    void** scratch = static_cast<void**>(std::malloc(longest * sizeof(void*)));
-    std::uint32_t* counts = static_cast<std::uint32_t*>(std::malloc(kDigits * sizeof(std::uint32_t)));
-    if (scratch != nullptr && counts != nullptr) {
-        for (PoolStack(&family)[kPoolClassCount] : pool.classes) {
-            for (PoolStack& stack : family) {
-                if (stack.count > 1) {
-                    orderStack(stack, scratch, counts);
-                }
-            }
-        }
-    }
-    std::free(static_cast<void*>(scratch));
-    std::free(counts);
 }
 
 // How many free slabs the trims keep now that trees were built and freed: one, or, while
@@ -480,9 +400,6 @@ void poolTrimSlow() noexcept
             unmapSlab(spare);
         }
     }
-    if (!allFree) {
-        takenInAddressOrder(pool);
-    }
     // The next trim looks once enough more waits on the stacks to free the slab least in
     // use, but not before an eighth more of what waits now: a trim reads every stack, and so
     // costs at most a share of the frees.
@@ -499,19 +416,54 @@ void poolTrimSlow() noexcept
 #endif
 }
 
-void poolOrderBlocks(void** blocks, std::uint32_t count) noexcept
+void poolFreshBegin() noexcept
 {
-    if (count < 2) {
+#if HARBOUR_JSON_POOL
+    PoolStacks& pool = t_poolStacks;
+    if (pool.freshDepth++ != 0) {
         return;
     }
-    void** scratch = static_cast<void**>(std::malloc(count * sizeof(void*)));
-    std::uint32_t* counts = static_cast<std::uint32_t*>(std::malloc(kDigits * sizeof(std::uint32_t)));
-    if (scratch != nullptr && counts != nullptr) {
-        PoolStack stack{blocks, count, count};
-        orderStack(stack, scratch, counts);
+    // Slabs emptied since the last trim are then cut afresh first.
+    if (pool.slabCount != 0 && poolFreeBytes() != 0) {
+        poolTrimSlow();
     }
-    std::free(static_cast<void*>(scratch));
-    std::free(counts);
+    for (std::size_t f = 0; f < kPoolFamilyCount; ++f) {
+        for (std::size_t c = 0; c < kPoolClassCount; ++c) {
+            pool.aside[f][c] = pool.classes[f][c];
+            pool.classes[f][c] = PoolStack{};
+        }
+    }
+#endif
+}
+
+void poolFreshEnd() noexcept
+{
+#if HARBOUR_JSON_POOL
+    PoolStacks& pool = t_poolStacks;
+    if (--pool.freshDepth != 0) {
+        return;
+    }
+    for (std::size_t f = 0; f < kPoolFamilyCount; ++f) {
+        for (std::size_t c = 0; c < kPoolClassCount; ++c) {
+            PoolStack& aside = pool.aside[f][c];
+            PoolStack& stack = pool.classes[f][c];
+            // The blocks freed while the tree was made go on top of those set aside (they were
+            // the last in use), in the set-aside stack's room, which a large tree's frees grew.
+            while (aside.capacity - aside.count < stack.count && grow(aside)) {
+            }
+            const std::uint32_t moved = std::min(aside.capacity - aside.count, stack.count);
+            std::copy(stack.slots, stack.slots + moved, aside.slots + aside.count);
+            aside.count += moved;
+            // Without the room, the rest is taken again with its slab once it empties.
+            for (std::uint32_t i = moved; i < stack.count; ++i) {
+                slabOf(stack.slots[i])->droppedBytes += (c + 1) * kPoolGranule;
+            }
+            std::free(static_cast<void*>(stack.slots));
+            stack = aside;
+            aside = PoolStack{};
+        }
+    }
+#endif
 }
 
 PoolFigures poolFigures() noexcept

@@ -10,13 +10,15 @@
 // arrays of elements and of members) come from per-thread slabs of 2 MB instead of the
 // general allocator. A tree is read in one go and dropped whole, so its blocks are cut from
 // a slab one after the other, as the reader meets them: the tree lies in memory in the order
-// it is read and written, a slab comes in as one large page where the system offers them (a
-// fresh page of the small kind costs the first reply of a start dearly), and the general
-// allocator no longer sorts through a million freed blocks. Freed blocks wait on per-thread
-// stacks to be taken again, lowest address first once the pool has trimmed; a slab none of
-// whose blocks is in use is cut afresh or handed back to the system (see poolTrimSlow). A
-// block freed on another thread goes back to its slab's own thread. Builds with the address
-// sanitizer use the general allocator throughout, so that it still sees every use after free.
+// it is read and written, and the general allocator no longer sorts through a million freed
+// blocks. Freed blocks wait on per-thread stacks to be taken again, last freed first; a slab
+// none of whose blocks is in use is cut afresh or handed back to the system (see
+// poolTrimSlow). A large text is read into fresh slabs alone (PoolFreshScope), so its tree
+// lies in read order whatever was freed before it, and in whatever order; those slabs come
+// in as one large page each where the system offers them (a fresh page of the small kind
+// costs the first reply of a start dearly). A block freed on another thread goes back to its
+// slab's own thread. Builds with the address sanitizer use the general allocator throughout,
+// so that it still sees every use after free.
 #if defined(__SANITIZE_ADDRESS__)
 #define HARBOUR_JSON_POOL 0
 #elif defined(__has_feature)
@@ -96,6 +98,9 @@ struct PoolStacks {
     std::size_t sparesToKeep;           // what the trims since trees were last built keep spare
     std::size_t sparesForRepeats;       // what large trees following one another keep spare
     std::int64_t lastLargeNanoseconds;  // when a trim last followed large trees (monotonic)
+    // The stacks as they stood when a large text began to be read, set aside meanwhile.
+    PoolStack aside[kPoolFamilyCount][kPoolClassCount];
+    std::size_t freshDepth;  // large texts being read, one inside the other
     bool cleanupArmed;
 };
 
@@ -129,6 +134,8 @@ inline std::size_t poolCutBytes() noexcept
 void* poolAllocateSlow(std::size_t size, PoolFamily family);
 void poolReleaseSlow(void* block, std::size_t size, PoolFamily family) noexcept;
 void poolTrimSlow() noexcept;
+void poolFreshBegin() noexcept;
+void poolFreshEnd() noexcept;
 
 // size bytes, aligned as operator new aligns; from the slabs up to kPoolLargestBlock bytes.
 inline void* poolAllocate(std::size_t size, PoolFamily family = kPoolPayloads)
@@ -199,6 +206,37 @@ public:
     PoolReleaseScope& operator=(const PoolReleaseScope&) = delete;
 };
 
+// Texts at least this long, and copies of arrays and objects of at least this many entries,
+// go to fresh slabs: a smaller tree stays in the caches, wherever its blocks lie.
+constexpr std::size_t kPoolFreshTextBytes = std::size_t{64} << 10;
+constexpr std::size_t kPoolFreshCopyEntries = 512;
+
+// Held while a large text is read or a large tree copied: its tree is cut from the slabs one
+// block after the other, as it is made, not taken from the blocks other trees freed, which by
+// then lie scattered among those still in use. Whole slabs freed are cut afresh (the pool trims first).
+// The freed blocks are set aside meanwhile and taken again once the tree is made, after the
+// blocks freed while it was.
+class PoolFreshScope {
+public:
+    explicit PoolFreshScope(bool large) noexcept : m_large(large)
+    {
+        if (m_large) {
+            poolFreshBegin();
+        }
+    }
+    ~PoolFreshScope()
+    {
+        if (m_large) {
+            poolFreshEnd();
+        }
+    }
+    PoolFreshScope(const PoolFreshScope&) = delete;
+    PoolFreshScope& operator=(const PoolFreshScope&) = delete;
+
+private:
+    bool m_large;
+};
+
 // Starts bringing in, last line first, what lies from one value's payload up to the next
 // value's (addresses; 0 for a value without one). A tree read in one go lies in the order it
 // was read, so that is all of the first value's tree when the next was read right after
@@ -222,9 +260,6 @@ struct PoolFigures {
     std::size_t freeBlocks;  // freed blocks waiting on the stacks
 };
 PoolFigures poolFigures() noexcept;
-// Orders the blocks as a trim orders a stack: highest address first, so that the last, taken
-// first, is the lowest. For tests; the blocks are not read.
-void poolOrderBlocks(void** blocks, std::uint32_t count) noexcept;
 
 // The pool as a standard allocator, for the containers inside a tree.
 template <class T, PoolFamily Family = kPoolPayloads>

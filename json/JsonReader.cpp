@@ -20,6 +20,7 @@
 
 #include "base/TDLog.h"
 #include "base/TDUnicode.h"
+#include "json/JsonPool.h"
 #include "json/JsonValue.h"
 
 namespace JsonCore {
@@ -1287,6 +1288,7 @@ bool Value::isHexDigit(char c)
 
 void Value::loadFromString(const std::string& text)
 {
+    const detail::PoolFreshScope fresh(text.size() >= detail::kPoolFreshTextBytes);
     TextSource source(text.data(), text.data() + text.size());
     Reader<TextSource> reader(source);
     reader.readValue(*this, 0);

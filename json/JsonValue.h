@@ -169,9 +169,21 @@ public:
 
     Array() = default;
     Array(unsigned count, const Value& value) : m_values(count, value) {}
-    Array(const Array& other) = default;
+    // A large array's copy lies in fresh slabs (see JsonPool.h).
+    Array(const Array& other)
+    {
+        const detail::PoolFreshScope fresh(other.getSize() >= detail::kPoolFreshCopyEntries);
+        m_values = other.m_values;
+    }
     Array(Array&& other) noexcept = default;
-    Array& operator=(const Array& other) = default;
+    Array& operator=(const Array& other)
+    {
+        if (this != &other) {
+            Array copy(other);
+            m_values.swap(copy.m_values);
+        }
+        return *this;
+    }
     Array& operator=(Array&& other) noexcept = default;
     // Elements go last first, as members do (see JsonPool.h).
     ~Array()

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -93,74 +94,67 @@ TEST(JsonPoolTest, ATreeDroppedOnAnotherThreadIsCountedBackToItsOwn)
 }
 
 #if HARBOUR_JSON_POOL
-// Trees freed in another order than they were read (one read into another) leave the freed
-// blocks scattered; after a trim the next tree takes them lowest address first, and lies about
-// as one read into fresh memory does.
-TEST(JsonPoolTest, BlocksFreedInAnyOrderAreTakenAgainLowestAddressFirstAfterATrim)
+// Blocks of every size freed in scattered order, among others still in use, are not where a
+// large tree goes, read from its text or copied: it is cut one block after the other as it is
+// made. They are taken again once it is made.
+TEST(JsonPoolTest, ALargeTreeIsMadeInOrderWhateverWasFreedBeforeIt)
 {
-    onAFreshThread([] {
-        // In use throughout: the slab is not handed back, its freed blocks stay on the stacks.
-        void* kept = detail::poolAllocate(32);
-        std::vector<std::uintptr_t> blocks;
-        for (int i = 0; i < 1000; ++i) {
-            blocks.push_back(reinterpret_cast<std::uintptr_t>(detail::poolAllocate(32)));
-        }
-        for (std::size_t first : {0, 1}) {
-            for (std::size_t i = first; i < blocks.size(); i += 2) {
-                detail::poolRelease(reinterpret_cast<void*>(blocks[i]), 32);
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "copied" : "read");
+        onAFreshThread([copied] {
+            // All in the thread's first slab, which two in three of them keep in use.
+            std::vector<std::pair<void*, std::size_t>> blocks;
+            for (int i = 0; i < 8000; ++i) {
+                const std::size_t size = (static_cast<std::size_t>(i) % detail::kPoolClassCount + 1) * detail::kPoolGranule;
+                blocks.emplace_back(detail::poolAllocate(size), size);
             }
-        }
-        {
-            // A container freed: the pool trims.
-            detail::PoolReleaseScope scope;
-        }
-        std::vector<std::uintptr_t> again;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            again.push_back(reinterpret_cast<std::uintptr_t>(detail::poolAllocate(32)));
-        }
-        std::sort(blocks.begin(), blocks.end());
-        EXPECT_EQ(blocks, again);
-        for (std::uintptr_t block : again) {
-            detail::poolRelease(reinterpret_cast<void*>(block), 32);
-        }
-        detail::poolRelease(kept, 32);
-    });
-}
-#endif
-
-// The trim's order over spans that take one to four passes of eleven bits of 16-byte granules:
-// within 32 KB, 64 MB, 128 GB, and wider. The addresses are only ordered, never read.
-TEST(JsonPoolTest, BlocksAreOrderedHighestAddressFirstOverEverySpan)
-{
-    const std::uintptr_t base = std::uintptr_t{1} << 40;
-    const struct {
-        const char* span;
-        std::uintptr_t bytes;
-    } cases[] = {
-        {"32 KB", std::uintptr_t{32} << 10},
-        {"64 MB", std::uintptr_t{64} << 20},
-        {"128 GB", std::uintptr_t{128} << 30},
-        {"64 TB", std::uintptr_t{64} << 40},
-    };
-    std::uint64_t seed = 12345;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.span);
-        const std::uintptr_t granules = c.bytes / detail::kPoolGranule;
-        std::vector<void*> blocks;
-        for (std::uintptr_t i = 0; i < 3000; ++i) {
-            // Spread over the whole span, its two ends included, the rest scattered.
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const std::uintptr_t granule = i == 0 ? 0 : i == 1 ? granules - 1 : (seed >> 20) % granules;
-            blocks.push_back(reinterpret_cast<void*>(base + granule * detail::kPoolGranule));
-        }
-        std::vector<void*> expected = blocks;
-        std::sort(expected.begin(), expected.end(), [](void* a, void* b) {
-            return reinterpret_cast<std::uintptr_t>(a) > reinterpret_cast<std::uintptr_t>(b);
+            const std::string text = largeReplyText();
+            Value original;
+            original.loadFromString(text);
+            // Each freed block's start and end.
+            std::map<std::uintptr_t, std::uintptr_t> freed;
+            for (std::size_t i = blocks.size() - 1; i < blocks.size(); i -= 3) {
+                detail::poolRelease(blocks[i].first, blocks[i].second);
+                const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(blocks[i].first);
+                freed.emplace(start, start + blocks[i].second);
+            }
+            const auto inAFreedBlock = [&freed](const void* at) {
+                const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(at);
+                auto after = freed.upper_bound(address);
+                return after != freed.begin() && address < std::prev(after)->second;
+            };
+            {
+                Value read;
+                Array copy;
+                if (copied) {
+                    copy = original["cards"].getArray();
+                } else {
+                    read.loadFromString(text);
+                }
+                const Array& cards = copied ? copy : read["cards"].getArray();
+                ASSERT_EQ(40000u, cards.getSize());
+                const void* previous = nullptr;
+                for (unsigned i = 0; i < cards.getSize(); ++i) {
+                    // The member that holds the card's id: a block of the pool.
+                    const void* member = &cards[i].getObject().find("id")->second;
+                    ASSERT_FALSE(inAFreedBlock(member)) << "card " << i << " took a block freed before";
+                    if (previous != nullptr && detail::slabOf(previous) == detail::slabOf(member)) {
+                        ASSERT_LT(previous, member) << "card " << i << " lies before the card made before it";
+                    }
+                    previous = member;
+                }
+                // Set aside meanwhile, and back on the stacks now.
+                EXPECT_GE(detail::poolFigures().freeBlocks, freed.size());
+            }
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                if (!inAFreedBlock(blocks[i].first)) {
+                    detail::poolRelease(blocks[i].first, blocks[i].second);
+                }
+            }
         });
-        detail::poolOrderBlocks(blocks.data(), static_cast<std::uint32_t>(blocks.size()));
-        EXPECT_EQ(expected, blocks);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace JsonCore
