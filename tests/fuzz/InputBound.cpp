@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -47,6 +48,12 @@ const std::string kBound = std::to_string(HARBOUR_FUZZ_INPUT_SECONDS) + " s of p
 clockid_t g_inputClock{};
 std::atomic<long long> g_armedAtNanoseconds{0};
 timer_t g_timer{};
+// The clock and the thread's user and system time when the bound was armed: the line of an
+// input past its bound tells where the time went (the input's own work, the kernel's on its
+// behalf, or a machine stopped under it, which the thread's clock counts as well).
+std::atomic<long long> g_armedAtWallNanoseconds{0};
+std::atomic<long long> g_armedUserMicroseconds{0};
+std::atomic<long long> g_armedSystemMicroseconds{0};
 
 long long clockNanoseconds(clockid_t clock)
 {
@@ -69,6 +76,62 @@ void writeAll(int fd, const void* bytes, size_t size)
         at += written;
         size -= static_cast<size_t>(written);
     }
+}
+
+long long microsecondsOf(const timeval& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000LL + time.tv_usec;
+}
+
+// Writes "<seconds>.<milliseconds> s" at `at`, no further than `end`; the handler may not format.
+void appendSeconds(char*& at, const char* end, long long microseconds)
+{
+    if (microseconds < 0) {
+        microseconds = 0;
+    }
+    char digits[32];
+    int count = 0;
+    long long milliseconds = microseconds / 1000;
+    for (int place = 0; place < 4 || milliseconds != 0; ++place) {
+        if (place == 3) {
+            digits[count++] = '.';
+        }
+        digits[count++] = static_cast<char>('0' + milliseconds % 10);
+        milliseconds /= 10;
+    }
+    while (count > 0 && at < end) {
+        *at++ = digits[--count];
+    }
+    for (const char* unit = " s"; *unit != '\0' && at < end; ++unit) {
+        *at++ = *unit;
+    }
+}
+
+void appendText(char*& at, const char* end, const char* text)
+{
+    while (*text != '\0' && at < end) {
+        *at++ = *text++;
+    }
+}
+
+// The second line of an input past its bound: its thread's time, split, beside the clock's.
+void writeWhereTheTimeWent()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    char line[256];
+    char* at = line;
+    const char* end = line + sizeof line;
+    appendText(at, end, "its thread: ");
+    appendSeconds(at, end, (clockNanoseconds(g_inputClock) - g_armedAtNanoseconds.load()) / 1000);
+    appendText(at, end, " of processor time (");
+    appendSeconds(at, end, microsecondsOf(usage.ru_utime) - g_armedUserMicroseconds.load());
+    appendText(at, end, " user, ");
+    appendSeconds(at, end, microsecondsOf(usage.ru_stime) - g_armedSystemMicroseconds.load());
+    appendText(at, end, " system) in ");
+    appendSeconds(at, end, (clockNanoseconds(CLOCK_MONOTONIC) - g_armedAtWallNanoseconds.load()) / 1000);
+    appendText(at, end, " of the clock\n");
+    writeAll(STDERR_FILENO, line, static_cast<size_t>(at - line));
 }
 
 void onStop(int signal, siginfo_t* info, void* /*context*/)
@@ -106,6 +169,9 @@ void onStop(int signal, siginfo_t* info, void* /*context*/)
         }
     }
     writeAll(STDERR_FILENO, stop.line.data(), stop.line.size());
+    if (phase == kInput && signal == SIGXCPU) {
+        writeWhereTheTimeWent();
+    }
     _exit(EXIT_FAILURE);
 }
 
@@ -175,6 +241,11 @@ int InputBound::run(FuzzTarget target, const uint8_t* data, size_t size, const s
     g_data = data;
     g_size = size;
     const double start = used != nullptr ? threadSeconds() : 0;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    g_armedUserMicroseconds.store(microsecondsOf(usage.ru_utime));
+    g_armedSystemMicroseconds.store(microsecondsOf(usage.ru_stime));
+    g_armedAtWallNanoseconds.store(clockNanoseconds(CLOCK_MONOTONIC));
     g_armedAtNanoseconds.store(clockNanoseconds(g_inputClock));
     g_phase.store(kInput);
     arm(seconds());

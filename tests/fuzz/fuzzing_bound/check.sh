@@ -3,7 +3,8 @@
 # libFuzzer build of a fixture that never ends on an input starting "spin" (using processor time)
 # nor on one starting "wait" (using none, as a deadlocked target), over seeds run once each:
 # - the spinning input goes past the bound of processor time: the run fails with a line naming
-#   the input's copy, kept among the findings as the target's timeout;
+#   the input's copy, kept among the findings as the target's timeout, and one saying where its
+#   time went;
 # - the waiting input is stopped from outside once the run is past its time: the runner ends,
 #   names the target as hung, and keeps the input among the findings as its hang.
 #
@@ -62,6 +63,9 @@ mkdir -p "$WORK"
 fuzz spin "$SPIN_GRACE"
 grep -q "^input .*/$name-timeout took more than [0-9]* s of processor time, the bound of one fuzz input$" \
   "$WORK/spin.log" || fail "the spinning input was not named as past the bound" "$WORK/spin.log"
+# Where its time went: at least the bound on its own thread, split, beside the clock.
+grep -Eq "^its thread: [0-9]+\.[0-9]{3} s of processor time \([0-9]+\.[0-9]{3} s user, [0-9]+\.[0-9]{3} s system\) in [0-9]+\.[0-9]{3} s of the clock$" \
+  "$WORK/spin.log" || fail "the spinning input's line does not say where its time went" "$WORK/spin.log"
 grep -q "^hung:" "$WORK/spin.log" && fail "the spinning input was left to the runner's stop" "$WORK/spin.log"
 kept spin timeout
 
