@@ -26,10 +26,10 @@ public:
 // size. Main thread only.
 class TDEGLView : public TDEGLViewProtocol {
 public:
-    // A view over a headless EGL pbuffer (RGBA8, 16-bit depth), made current; null (logged)
+    // A view over a headless EGL pbuffer (RGBA8, no depth), made current; null (logged)
     // when EGL cannot provide one.
     static TDEGLView* createHeadless(int width, int height);
-    // A view over a new desktop window of width x height points (RGBA8, 16-bit depth, GLES 2),
+    // A view over a new desktop window of width x height points (RGBA8, no depth, GLES 2),
     // made current; null (logged) when no window can be opened.
     static TDEGLView* createWindowed(const char* title, int width, int height);
     // The most recently made view that still exists, or null.

@@ -2,6 +2,7 @@
 
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDShaderCache.h"
+#include "engine/render/TDLabelTextures.h"
 #include "engine/render/TDTexture2D.h"
 
 namespace tide {
@@ -134,18 +135,15 @@ void TDLabelTTF::setFontName(const char* fontName)
 void TDLabelTTF::updateTexture()
 {
     const float scale = TDDirector::sharedDirector()->getContentScaleFactor();
-    TDTexture2D* texture = new TDTexture2D();
     // The face is replaced for good: getFontName reports it from now on.
     if (m_fFontSize <= kSmallFontSize) {
         m_sFontName = kSmallFontName;
     }
     // An empty text has nothing to render; a failed rendering has logged. Either way the
     // label shows the empty texture.
-    if (!m_string.empty()) {
-        texture->initWithString(m_string.c_str(), m_sFontName.c_str(), m_fFontSize * scale,
-                                TDSize(m_tDimensions.width * scale, m_tDimensions.height * scale), m_hAlignment,
-                                m_vAlignment);
-    }
+    TDTexture2D* texture = TDLabelTextures::acquire(m_string, m_sFontName, m_fFontSize * scale,
+                                                    TDSize(m_tDimensions.width * scale, m_tDimensions.height * scale),
+                                                    m_hAlignment, m_vAlignment);
     setTexture(texture);
     texture->release();
     TDRect rect;

@@ -20,7 +20,8 @@ public:
     // Its pictures stay decoded a few seconds after it goes (kPictureHoldSeconds of game time,
     // or until the next loading screen is built): one loading screen often follows another
     // within moments (the login's update, then the player load's), and the background alone
-    // takes a slow frame to decode again.
+    // takes a slow frame to decode again. The transition scene's screen, which goes when the
+    // player arrives, holds nothing.
     void onExit() override;
 
     // ratio from 0 to 1: "<whole percent>%" and the boat that far along its course (not

@@ -43,6 +43,21 @@ void drawHeavyFrame()
 // The driver draws a frame on threads of its own. Presenting a frame only sent on its way let
 // the program record frame after frame while the driver was still drawing the first, with every
 // queued frame's draws held in memory.
+TEST(TDHeadlessEGLSurfaceTest, TheSurfaceIsRGBA8WithoutADepthBuffer)
+{
+    ASSERT_NE(test::HeadlessGL::surface(), nullptr);
+    const struct {
+        GLenum query;
+        GLint bits;
+    } cases[] = {{GL_RED_BITS, 8}, {GL_GREEN_BITS, 8}, {GL_BLUE_BITS, 8}, {GL_ALPHA_BITS, 8}, {GL_DEPTH_BITS, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        GLint bits = -1;
+        glGetIntegerv(c.query, &bits);
+        EXPECT_EQ(bits, c.bits);
+    }
+}
+
 TEST(TDHeadlessEGLSurfaceTest, PresentingReturnsOnceTheFrameIsDrawn)
 {
     TDGLSurface* surface = test::HeadlessGL::surface();

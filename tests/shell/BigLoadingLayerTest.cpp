@@ -8,6 +8,7 @@
 #include "engine/render/TDTextureCache.h"
 #include "engine/core/TDTouchHandler.h"
 #include "shell/kit/DemoScreens.h"
+#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
 namespace {
@@ -109,6 +110,26 @@ TEST_F(BigLoadingLayerTest, ItsPicturesOutliveItUntilTheHoldRunsOutOrTheNextOneI
     seconds(BigLoadingLayer::kPictureHoldSeconds - 0.5f);
     EXPECT_EQ(2u, BigLoadingLayer::heldPictureCount());
     seconds(1.0f);
+    EXPECT_EQ(0u, BigLoadingLayer::heldPictureCount());
+    cache->removeUnusedTextures();
+    EXPECT_LT(cache->count(), shown);
+}
+
+TEST_F(BigLoadingLayerTest, TheTransitionScenesScreenLetsItsPicturesGoWithIt)
+{
+    overlay_test::SceneStandIn scenes;
+    scenes.transition = true;
+    installDoor<RunningSceneDoor>(&scenes);
+    struct Uninstall {
+        ~Uninstall() { installDoor<RunningSceneDoor>(nullptr); }
+    } uninstall;
+    tide::TDTextureCache* cache = tide::TDTextureCache::sharedTextureCache();
+    BigLoadingLayer* layer = open();
+    ASSERT_NE(nullptr, layer);
+    frame();
+    const unsigned int shown = cache->count();
+    layer->removeFromParentAndCleanup(true);
+    drainPool();
     EXPECT_EQ(0u, BigLoadingLayer::heldPictureCount());
     cache->removeUnusedTextures();
     EXPECT_LT(cache->count(), shown);

@@ -64,6 +64,7 @@ std::unique_ptr<TDHeadlessEGLSurface> TDHeadlessEGLSurface::create(int width, in
     if (surface->m_display == EGL_NO_DISPLAY) {
         return nullptr;
     }
+    // Nothing turns the depth test on: a depth buffer would be a screen-sized buffer never read.
     const EGLint configAttributes[] = {
         EGL_SURFACE_TYPE,
         EGL_PBUFFER_BIT,
@@ -78,14 +79,14 @@ std::unique_ptr<TDHeadlessEGLSurface> TDHeadlessEGLSurface::create(int width, in
         EGL_ALPHA_SIZE,
         8,
         EGL_DEPTH_SIZE,
-        16,
+        0,
         EGL_NONE,
     };
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (eglChooseConfig(surface->m_display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||
         configCount == 0) {
-        logMessage("headless EGL: no RGBA8 pbuffer configuration with a 16-bit depth buffer");
+        logMessage("headless EGL: no RGBA8 pbuffer configuration");
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API);

@@ -8,7 +8,7 @@
 
 namespace tide {
 
-// An OpenGL ES 2.0 context on an off-screen EGL pbuffer (RGBA8 colour, 16-bit depth) on
+// An OpenGL ES 2.0 context on an off-screen EGL pbuffer (RGBA8 colour, no depth) on
 // Mesa's surfaceless platform, so frames render without a display (tests, CI, --headless).
 class TDHeadlessEGLSurface : public TDGLSurface {
 public:

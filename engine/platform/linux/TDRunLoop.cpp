@@ -116,11 +116,13 @@ unsigned int runMainLoop(const TDRunLoopOptions& options)
         }
         TDDirectorCaller* caller = TDDirectorCaller::sharedDirectorCaller();
         caller->tick(now);
-        // A screen or scene that left the stage has freed its nodes and, through the texture
-        // cache, the pictures it no longer shares, mostly in small blocks the allocator keeps
-        // for itself. Handing the free pages back after the pass that freed them (its
-        // autoreleased objects are gone by now) keeps the resident size to what is on the stage.
+        // A screen or scene that left the stage has freed its nodes, mostly in small blocks the
+        // allocator keeps for itself. The cache's purge at its exit ran while it still held its
+        // pictures; after the pass that freed it (its autoreleased objects are gone by now) they
+        // are the cache's alone and go too. Handing the free pages back then keeps the resident
+        // size to what is on the stage.
         if (removeUnusedTexturesCalls() != exits) {
+            removeUnusedTextures();
             exits = removeUnusedTexturesCalls();
             malloc_trim(0);
         }

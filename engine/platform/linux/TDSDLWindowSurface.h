@@ -8,7 +8,7 @@ struct SDL_Window;
 
 namespace tide {
 
-// A desktop window (SDL2) with an OpenGL ES 2.0 context: RGBA8 colour, 16-bit depth,
+// A desktop window (SDL2) with an OpenGL ES 2.0 context: RGBA8 colour, no depth,
 // double-buffered, resizable. The frame clock paces the frames, so presenting never waits
 // for the display.
 class TDSDLWindowSurface : public TDGLSurface {
