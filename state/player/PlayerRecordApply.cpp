@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "data/AchievementTables.h"
 #include "data/ChapterTables.h"
@@ -21,9 +22,9 @@ using namespace record_reading;
 namespace {
 
 // The merge of an id-keyed section: a null entry removes the id, an unknown id is handed to
-// onAdded, a known one to onPresent with the stored entry.
+// onAdded, which may take the entry over, a known one to onPresent with the stored entry.
 template <typename OnAdded, typename OnPresent>
-void mergeEntities(Object& member, const Object& entries, OnAdded onAdded, OnPresent onPresent)
+void mergeEntities(Object& member, Object& entries, OnAdded onAdded, OnPresent onPresent)
 {
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         auto stored = member.find(it->first);
@@ -39,12 +40,12 @@ void mergeEntities(Object& member, const Object& entries, OnAdded onAdded, OnPre
     }
 }
 
-// The merge where a known id takes the listed keys only.
-void mergeEntityKeys(Object& member, const Object& entries, std::initializer_list<const char*> keys,
-                     bool asIntegers = false)
+// The merge where a known id takes the listed keys only. A new entry is taken over, not
+// copied: it stays where the reply's tree was made, in the order it was read.
+void mergeEntityKeys(Object& member, Object entries, std::initializer_list<const char*> keys, bool asIntegers = false)
 {
     mergeEntities(
-        member, entries, [&](const std::string& id, const Value& entry) { member[id] = entry; },
+        member, entries, [&](const std::string& id, Value& entry) { member[id] = std::move(entry); },
         [&](Value& stored, const Value& entry) { copyPresentKeys(stored, entry, keys, asIntegers); });
 }
 
@@ -206,13 +207,13 @@ void PlayerRecord::applyBaseChanges(Value b)
 void PlayerRecord::applyCardChanges(Value c)
 {
     newCardIds.clear();
-    const Object changes = c.takeObject();
+    Object changes = c.takeObject();
     mergeEntities(
         cards, changes,
-        [&](const std::string& id, const Value& card) {
+        [&](const std::string& id, Value& card) {
             newCardIds.pushBack(Value(id));
             Value& stored = cards[id];
-            stored = card;
+            stored = std::move(card);
             setCardQualityAndRank(stored, stringOf(stored, "key"));
         },
         [&](Value& stored, const Value& card) {
@@ -233,8 +234,7 @@ void PlayerRecord::applyCardChanges(Value c)
 
 void PlayerRecord::applyItemChanges(Value section)
 {
-    const Object entries = section.takeObject();
-    mergeEntityKeys(items, entries,
+    mergeEntityKeys(items, section.takeObject(),
                     {"key", "num", "sale_copper", "attack", "defence", "hp", "is_fit", "rcard_id", "level", "effect",
                      "next_effect"});
     postChange("items_value_change");
@@ -278,8 +278,9 @@ void PlayerRecord::applyArenaChanges(Value a)
 
 void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 {
+    Object chapterChanges = c.takeObject();
     mergeEntities(
-        chapters, c.getObject(),
+        chapters, chapterChanges,
         [&](const std::string& key, const Value& chapter) {
             chapters[key] = chapter;
             newChapterOpened = true;
@@ -310,7 +311,7 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 
 void PlayerRecord::applyLineupChanges(Value section)
 {
-    mergeEntityKeys(lineups, section.getObject(), {"unlock_count"}, true);
+    mergeEntityKeys(lineups, section.takeObject(), {"unlock_count"}, true);
 }
 
 void PlayerRecord::applyAwardChanges(Value section)
