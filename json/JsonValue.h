@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
@@ -19,6 +20,17 @@ namespace detail {
 class ReaderAccess;
 class WriterAccess;
 }  // namespace detail
+
+// Held while a large tree is built piece by piece (a merge of thousands of entries into another
+// tree): its blocks are then cut in the order they are made, as those of a large text read or a
+// large tree copied are (see JsonPool.h). True for a tree of this many entries or more.
+class LargeTreeScope {
+public:
+    explicit LargeTreeScope(std::size_t entries) noexcept : m_fresh(entries >= detail::kPoolFreshCopyEntries) {}
+
+private:
+    detail::PoolFreshScope m_fresh;
+};
 
 enum ValueType : int32_t {
     kString = 0,

@@ -26,6 +26,8 @@ namespace {
 template <typename OnAdded, typename OnPresent>
 void mergeEntities(Object& member, Object& entries, OnAdded onAdded, OnPresent onPresent)
 {
+    // A long section's entries then lie in the record in the order they are merged.
+    const JsonCore::LargeTreeScope large(entries.getSize());
     for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
         auto stored = member.find(it->first);
         if (it->second.isNull()) {
