@@ -889,7 +889,8 @@ ListRun boxAwardsRun()
 // at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parse of the
 // same reply measured in the same run: mostOverParse at 1,000, 10,000 and 100,000 entries is
 // the higher median of two runs when it was set (at load averages of 5 to 25 on 8 processors),
-// and a quarter more. At 1,000 entries the request's fixed cost (the screen built and drawn) is most
+// and a quarter more; the storehouse's at 100,000 was set again when the pool stopped sorting
+// its freed blocks (25.4x, at loads of 1 to 3). At 1,000 entries the request's fixed cost (the screen built and drawn) is most
 // of the road and its ratio to a parse of a tenth of a millisecond moves by twice from run to
 // run: it is printed, not judged (0).
 struct ListKind {
@@ -906,7 +907,7 @@ const ListKind kLists[] = {
     {"Notices", "start-up notices", noticesRun, {0, 35.4, 46.0}},
     {"Friends", "friends", friendsRun, {0, 23.9, 7.06}},
     {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 12.0}},
-    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 25.7}},
+    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 31.7}},
     {"Questions", "questions", questionsRun, {0, 16.2, 7.31}},
     {"Messages", "messages", messagesRun, {0, 25.9, 11.7}},
     {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 16.1}},
