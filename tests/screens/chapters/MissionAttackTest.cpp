@@ -2,6 +2,8 @@
 // dialogue before a first attack, and the chapter's clear result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -599,7 +601,30 @@ TEST_F(MissionAttackTest, TheChapterShowsEachBattleOutcomeOnce)
     }
 }
 
-TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhateverTheReply)
+// The shown labels of a label's line (its parent's children at its height), left to right.
+std::string lineOf(tide::TDNode* label)
+{
+    if (label == nullptr || label->getParent() == nullptr || label->getParent()->getChildren() == nullptr) {
+        return "";
+    }
+    std::vector<std::pair<float, std::string>> words;
+    const float height = label->boundingBox().getMidY();
+    for (tide::TDObject* object : *label->getParent()->getChildren()) {
+        auto* node = static_cast<tide::TDNode*>(object);
+        std::string text;
+        if (node->isVisible() && labelText(node, text) && std::abs(node->boundingBox().getMidY() - height) < 1) {
+            words.emplace_back(node->boundingBox().getMinX(), text);
+        }
+    }
+    std::sort(words.begin(), words.end());
+    std::string line;
+    for (const auto& word : words) {
+        line += (line.empty() ? "" : " ") + word.second;
+    }
+    return line;
+}
+
+TEST_F(MissionAttackTest, TheClearResultShowsItsChapterAndMarkAndClosesAfterTheClaimWhateverTheReply)
 {
     startServer();
     tide::test::addTexts({{"@pop_common_cardBar_full", "The barracks are full. Make room first."}});
@@ -633,6 +658,7 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsMarkAndClosesAfterTheClaimWhatev
             tide::TDNode* node = named(name);
             return node != nullptr && node->isVisible();
         };
+        EXPECT_EQ("Chapter 1", lineOf(named("ChapterNumberLabel")));  // the number with its word
         EXPECT_EQ(c.silver, shown("SilverMark"));
         EXPECT_EQ(c.gold, shown("GoldMark"));
         EXPECT_EQ(c.perfect == 1, shown("ShareGroup"));  // sharing as configured
