@@ -76,6 +76,17 @@ constexpr int kFirstTaskLabel = 5;
 constexpr float kValueRefresh = 3.0f;
 constexpr int kStampZ = 10000;
 
+// A box of that status (0 closed, 1 ready, 2 opened); another status leaves it as it is.
+void showBoxStatus(tide::TDNode* box, int status)
+{
+    if (const auto look = chapter_interface::taskBoxLookOf(status)) {
+        setVisibleAtPath(box, {kBoxClosed}, look->closed);
+        setVisibleAtPath(box, {kBoxOpened}, look->opened);
+        setVisibleAtPath(box, {kBoxHighlight}, look->lit);
+        setVisibleAtPath(box, {kBoxHighlight2}, look->lit);
+    }
+}
+
 }  // namespace
 
 void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
@@ -124,6 +135,7 @@ void ChapterInterfaceLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension
     setNodeText(m_chapterTitleLabel.get(), row != nullptr ? lookUpText(row->name) : std::string());
 
     updateTaskBoxes();
+    updateAwardBoxes();
     RefreshBinder::attach(
         this, [this] { updateValueLabels(); }, kValueRefresh);
 
@@ -158,6 +170,8 @@ void ChapterInterfaceLayer::onUncovered()
 {
     updateMenuHints();
     updateValueLabels();
+    // The award pop-up or the clear result may have taken the pass or perfect award.
+    updateAwardBoxes();
 }
 
 void ChapterInterfaceLayer::onPlayerBaseChanged(tide::TDObject* /*object*/)
@@ -187,15 +201,18 @@ void ChapterInterfaceLayer::updateTaskBoxes()
         setNodeText(nodeAtPath(boxes, {kFirstTaskLabel + static_cast<int>(label)}), plan.labels[label]);
     }
     for (std::size_t box = 0; box < plan.shownStatuses.size(); ++box) {
-        if (const auto look = chapter_interface::taskBoxLookOf(plan.shownStatuses[box])) {
-            tide::TDNode* node = nodeAtPath(boxes, {static_cast<int>(box)});
-            setVisibleAtPath(node, {kBoxClosed}, look->closed);
-            setVisibleAtPath(node, {kBoxOpened}, look->opened);
-            setVisibleAtPath(node, {kBoxHighlight}, look->lit);
-            setVisibleAtPath(node, {kBoxHighlight2}, look->lit);
-        }
+        showBoxStatus(nodeAtPath(boxes, {static_cast<int>(box)}), plan.shownStatuses[box]);
     }
     taskBoxStatuses = plan.statuses;
+}
+
+void ChapterInterfaceLayer::updateAwardBoxes()
+{
+    const RecordView held = RecordView(playerRecord().chapters)[chapterKey()];
+    for (const int box : {MissionBoxLayer::kPassAward, MissionBoxLayer::kPerfectAward}) {
+        showBoxStatus(nodeAtPath(m_boxNode.get(), {box}),
+                      chapter_interface::chapterAwardStatusOf(held, box == MissionBoxLayer::kPerfectAward));
+    }
 }
 
 void ChapterInterfaceLayer::updateMenuHints()

@@ -49,6 +49,8 @@ public:
     void updateMenuHints();
     // The chapter's task boxes: closed, ready or opened, four at most.
     void updateTaskBoxes();
+    // The chapter's pass and perfect award boxes, as the task boxes: closed, ready or opened.
+    void updateAwardBoxes();
     // The chapter-clear stamp, grown in and gone after 2 s.
     void playClearStamp();
 
@@ -93,7 +95,8 @@ public:
 protected:
     // Touches go through to the map: only the buttons take them.
     std::optional<TouchRegistration> touchRegistration() const override { return std::nullopt; }
-    // A screen opened over it may have changed the cards, the compass or the battle value.
+    // A screen opened over it may have changed the cards, the compass, the battle value or the
+    // chapter's awards taken.
     void onUncovered() override;
 
 private:
@@ -122,6 +125,7 @@ private:
     Retained<tide::TDLabelTTF> m_chapterTitleLabel;
     Retained<tide::TDLabelTTF> m_battleValLabel;
     Retained<tide::TDLabelTTF> m_currPowerValueLabel;
+    // The task boxes (0) and the pass and perfect award boxes (4, 5).
     Retained<tide::TDNode> m_boxNode;
     // The task boxes 0 to 3 (closed 0, opened 1, the menu 2, highlights 3 and 4) and their labels
     // 5 to 7.

@@ -101,6 +101,14 @@ std::optional<TaskBoxLook> taskBoxLookOf(int status)
     return TaskBoxLook{status != 2, status == 2, status == 1};
 }
 
+int chapterAwardStatusOf(const RecordView& heldChapter, bool perfect)
+{
+    if (heldChapter[perfect ? "perfect_is_award" : "pass_is_award"].asInt() > 0) {
+        return 2;
+    }
+    return heldChapter[perfect ? "perfect" : "status"].asInt() == 1 ? 1 : 0;
+}
+
 std::vector<EncounterIcon> encounterIconsOf(const JsonCore::Object& kept, int now)
 {
     std::vector<EncounterIcon> icons;

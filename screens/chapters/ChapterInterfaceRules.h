@@ -99,6 +99,11 @@ struct TaskBoxLook {
 };
 std::optional<TaskBoxLook> taskBoxLookOf(int status);
 
+// The status the chapter's pass or perfect award box shows, in a task box's terms, from the
+// player's record of the chapter (null when absent): 2 once the award is taken, 1 while it is
+// earned and waiting, else 0.
+int chapterAwardStatusOf(const RecordView& heldChapter, bool perfect);
+
 // The sea monster's fight and award buttons from the kept monster state: each shown, hidden, or
 // left as it is (none).
 struct SeaMonsterButtons {

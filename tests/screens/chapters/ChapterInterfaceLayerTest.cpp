@@ -70,8 +70,13 @@ protected:
     // Closed, opened and the two highlights of task box i.
     static std::vector<bool> box(ChapterInterfaceLayer* layer, int i)
     {
-        tide::TDNode* boxes = nodeAtPath(named("TaskBoxes"), {i});
-        return {visibleAt(boxes, {0}), visibleAt(boxes, {1}), visibleAt(boxes, {3}), visibleAt(boxes, {4})};
+        return looks(nodeAtPath(named("TaskBoxes"), {i}));
+    }
+    // ... of the pass (4) or perfect (5) award box.
+    static std::vector<bool> awardBox(int i) { return looks(nodeAtPath(named("ChapterInterfaceLayer.BoxNode"), {i})); }
+    static std::vector<bool> looks(tide::TDNode* box)
+    {
+        return {visibleAt(box, {0}), visibleAt(box, {1}), visibleAt(box, {3}), visibleAt(box, {4})};
     }
 
     EvolutionReady evolution;
@@ -160,6 +165,57 @@ TEST_F(ChapterInterfaceLayerTest, TaskBoxesFollowTheirRecordsFourAtMost)
         }
         layer->removeFromParentAndCleanup(true);
     }
+}
+
+TEST_F(ChapterInterfaceLayerTest, PassAndPerfectBoxesLightWhenEarnedAndOpenOnceTaken)
+{
+    const std::vector<bool> closed = {true, false, false, false};
+    const std::vector<bool> ready = {true, false, true, true};
+    const std::vector<bool> opened = {false, true, false, false};
+    struct Case {
+        const char* name;
+        const char* held;  // the player's chapter
+        std::vector<bool> pass;
+        std::vector<bool> perfect;
+    };
+    const Case cases[] = {
+        {"not passed", R"({"status": 0})", closed, closed},
+        {"passed", R"({"status": 1})", ready, closed},
+        {"pass award taken", R"({"status": 1, "pass_is_award": 1})", opened, closed},
+        {"perfect, both waiting", R"({"status": 1, "perfect": 1})", ready, ready},
+        {"perfect award taken", R"({"status": 1, "perfect": 1, "perfect_is_award": 1})", ready, opened},
+        {"both taken", R"({"status": 1, "perfect": 1, "pass_is_award": 1, "perfect_is_award": 1})", opened, opened},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installChapter("c_test", kMissions, false, R"({"chapters_task": {"c_test": {}}})");
+        ChapterTaskTable["c_test"] = json(R"({"1": {"var3": "3"}})");
+        PlayerLoadData::sharedPlayerLoadData()->record.chapters["c_test"] = json(c.held);
+        ChapterInterfaceLayer* layer = openInterface();
+        EXPECT_EQ(c.pass, awardBox(MissionBoxLayer::kPassAward));
+        EXPECT_EQ(c.perfect, awardBox(MissionBoxLayer::kPerfectAward));
+        layer->removeFromParentAndCleanup(true);
+    }
+
+    // Taken through the clear result the passed chapter opens with, then through the award
+    // pop-up: each box opens as the screen over it goes.
+    installChapter("c_test", kMissions, false, R"({"chapters_task": {"c_test": {}}})");
+    JsonCore::Value& held = PlayerLoadData::sharedPlayerLoadData()->record.chapters["c_test"];
+    held["status"] = 1;
+    openInterface();
+    held["pass_is_award"] = 1;
+    ASSERT_TRUE(press("OverPassLayer.CloseBtn"));
+    frames(3);
+    EXPECT_EQ(opened, awardBox(MissionBoxLayer::kPassAward));
+
+    held["perfect"] = 1;
+    ASSERT_TRUE(press(nodeAtPath(named("BoxNode"), {MissionBoxLayer::kPerfectAward, 2, 0})));
+    frame();
+    EXPECT_EQ("mode 1, box 5, status 0, chapter c_test, mission ", shownBoxPopup());
+    held["perfect_is_award"] = 1;
+    ASSERT_TRUE(press("MissionBoxLayer.CloseBtn"));
+    frames(3);
+    EXPECT_EQ(opened, awardBox(MissionBoxLayer::kPerfectAward));
 }
 
 TEST_F(ChapterInterfaceLayerTest, HintMarksWaitForTheChapterGuidesAndFollowTheLineup)
