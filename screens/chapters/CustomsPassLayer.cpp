@@ -295,6 +295,17 @@ void CustomsPassLayer::noteShownChapter(const std::string& key)
     chapter_session::showChapterOnPages(key);
 }
 
+bool CustomsPassLayer::nextPageIsOpened(const std::string& key) const
+{
+    const unsigned count = chapters.getSize();
+    for (unsigned i = 0; i + 1 < count; ++i) {
+        if (RecordView(chapters[i])["chapter_key"].asText() == key) {
+            return RecordView(chapters[i + 1])["status"].asInt() == 0;
+        }
+    }
+    return false;
+}
+
 void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
 {
     noteShownChapter(row.key);
@@ -328,7 +339,9 @@ void CustomsPassLayer::fillSynopsis(const ChapterRow& row)
     if (row.index < static_cast<int>(chapters.getSize())) {
         setNodeVisible(m_nextEdge.get(), true);
         setNodeVisible(m_nextEdgeMark.get(), true);
-        if (progress_record::takeNewChapterOpened()) {
+        // The mark stands by the way to the next page: it tells of that page's chapter, so a
+        // locked one never wears it.
+        if (progress_record::takeNewChapterOpened() && nextPageIsOpened(row.key)) {
             setNodeVisible(m_newChapterMark.get(), true);
         }
     } else {

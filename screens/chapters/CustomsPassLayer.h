@@ -52,6 +52,8 @@ private:
     void fillPendingPage();
     void fillPendingSynopsis();
     const ChapterRow* rowOfPage(int i) const;
+    // Whether the page after the chapter's is an opened chapter's (not the locked one).
+    bool nextPageIsOpened(const std::string& key) const;
     void markListItem(int i, bool current);
     // The chapter on show: the pages open on it next time too.
     void noteShownChapter(const std::string& key);

@@ -10,6 +10,7 @@
 
 #include "data/ChapterTables.h"
 #include "engine/core/TDDirector.h"
+#include "engine/core/TDPointMath.h"
 #include "engine/render/TDTransitionScene.h"
 #include "shell/kit/ChapterSession.h"
 #include "shell/kit/NodePaths.h"
@@ -122,6 +123,39 @@ TEST_F(CustomsPassLayerTest, TheBookListsTheOpenedChaptersAndTheLockedNextOne)
         frame();
     }
     chapter_session::setDebugMode(0);
+}
+
+TEST_F(CustomsPassLayerTest, TheNewChapterMarkStandsByTheWayToTheNewlyOpenedChapter)
+{
+    struct Case {
+        const char* name;
+        bool newChapter;
+        const char* selected;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"the page before the new chapter", true, "c1", true},
+        {"the new chapter's page, the locked one next", true, "c2", false},
+        {"no chapter opened", false, "c1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hold(R"({"c1": {"status": 1}, "c2": {"status": 0}})");
+        PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
+        record.newChapterOpened = c.newChapter;
+        chapter_session::showChapterOnPages(c.selected);
+        CustomsPassLayer* layer = openPages();
+        EXPECT_EQ(c.mark, shown("NewChapterMark"));
+        EXPECT_FALSE(record.newChapterOpened);
+        if (c.mark) {
+            // Beside the arrow to the next page, not on the page shown.
+            const tide::TDPoint mark = viewCentreOf(named("NewChapterMark"));
+            const tide::TDPoint arrow = viewCentreOf(named("MenuRightButton"));
+            EXPECT_LT(tide::pointDistance(mark, arrow), 100.0f) << mark.x << "," << mark.y;
+        }
+        layer->removeFromParentAndCleanup(true);
+        frame();
+    }
 }
 
 TEST_F(CustomsPassLayerTest, TheLockedPageRefusesEntryAndAnOpenedOneIsEntered)
