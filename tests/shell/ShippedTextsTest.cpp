@@ -462,6 +462,12 @@ const std::vector<Composed>& composedKeys()
     return rows;
 }
 
+bool isListed(const Literal& literal)
+{
+    return std::any_of(composedKeys().begin(), composedKeys().end(),
+                       [&](const Composed& row) { return literal.file == row.file && literal.text == row.literal; });
+}
+
 struct TableColumn {
     const char* file;
     const char* column;
@@ -487,10 +493,7 @@ TEST(ShippedTextsTest, EveryKeyTheCodeNamesHasAText)
     ASSERT_FALSE(codeLiterals().empty());
     Names missing;
     for (const Literal& literal : codeLiterals()) {
-        const bool listed = std::any_of(composedKeys().begin(), composedKeys().end(), [&](const Composed& row) {
-            return literal.file == row.file && literal.text == row.literal;
-        });
-        if (literal.composed || listed) {
+        if (literal.composed || isListed(literal)) {
             continue;
         }
         if (!hasText(textsReadBy(literal.file, literal.text), literal.text)) {
@@ -504,10 +507,7 @@ TEST(ShippedTextsTest, EveryKeyTheCodeComposesHasAText)
 {
     Names unlisted;
     for (const Literal& literal : codeLiterals()) {
-        const bool listed = std::any_of(composedKeys().begin(), composedKeys().end(), [&](const Composed& row) {
-            return literal.file == row.file && literal.text == row.literal;
-        });
-        if (literal.composed && !listed) {
+        if (literal.composed && !isListed(literal)) {
             unlisted.push_back(literal.text + " at " + placeOf(literal.file, literal.line));
         }
     }
