@@ -292,6 +292,16 @@ void TDScale9Sprite::setCapInsets(const TDRect& capInsets)
     m_preferredSize = preferredSize;
 }
 
+TDScale9Sprite* TDScale9Sprite::makeTwin()
+{
+    if (m_pScale9Image == nullptr) {
+        return nullptr;
+    }
+    TDSpriteBatchNode* batch = TDSpriteBatchNode::createWithTexture(m_pScale9Image->getTexture(), kSliceCapacity);
+    TDScale9Sprite* twin = new TDScale9Sprite();
+    return autoreleased(twin, twin->initWithBatchNode(batch, m_spriteRect, m_bSpriteFrameRotated, m_capInsets));
+}
+
 void TDScale9Sprite::setInsetLeft(float inset)
 {
     m_insetLeft = inset;

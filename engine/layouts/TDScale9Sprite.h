@@ -90,6 +90,10 @@ public:
                                      const TDRect& capInsets);
     // The frame's region with default cap insets; the four insets become 0. Null is refused.
     virtual void setSpriteFrame(TDSpriteFrame* frame);
+    // A new sprite cut from the same image region with the same cap insets, at the region's
+    // size, in its own colour and opacity (white, opaque); autoreleased, or null when this one
+    // has no image.
+    TDScale9Sprite* makeTwin();
 
 private:
     // Places the slices for the content size.

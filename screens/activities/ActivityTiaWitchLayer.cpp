@@ -157,7 +157,12 @@ void ActivityTiaWitchLayer::claim(Window window)
     } else if (*state != '\0') {
         refuse({RefusalShow::Tip, state});
     } else if (!windowRow(window).isNull()) {
-        // A window the table lacks is never claimed: nothing says what it pays.
+        // A window the table lacks is never claimed: nothing says what it pays. A full value
+        // takes only what fills it, so the answer names what the claim adds, not the table's
+        // amount.
+        const RecordView row = windowRow(window);
+        m_claimedWindow = window;
+        m_claimGain = currencyGain(row["type"].asText(), row["num"].asInt());
         sendRequest("ract.get_award_from_witch", JsonCore::Array(), &ActivityTiaWitchLayer::onWitchAwardResponse);
     }
 }
@@ -173,10 +178,9 @@ void ActivityTiaWitchLayer::onWitchAwardResponse(GameServiceResponse* response)
     if (answer == nullptr) {
         return;
     }
-    const Window paid = m_phase == WitchPhase::NoonOpen ? kNoon : kNight;
     TDNode* amount = nodeAtPath(answer, {1, 0});
-    setNodeText(amount, windowRow(paid)["num"].asText());
-    markCurrency(amount, windowRow(paid)["type"].asText());
+    setNodeText(amount, std::to_string(m_claimGain));
+    markCurrency(amount, windowRow(m_claimedWindow)["type"].asText());
     if (tide::extension::TDBAnimationManager* timelines = m_answer->timelines()) {
         timelines->runAnimationsForSequenceNamed("in");
     }

@@ -10,8 +10,9 @@ class TDLabelTTF;
 
 // The witch ("77_huodong_02", a pop-up on the activity board): her noon and night windows
 // with their times and where each stands (not yet open, open, claimed, over), followed on the
-// clock every second; a claim in an open window, answered with the amount she pours. Gold and
-// cash show as they were on opening. Main thread.
+// clock every second; a claim in an open window, answered with what it adds to the player
+// (her award, up to the maximum of a value that has one). Gold and cash show as they were on
+// opening. Main thread.
 class ActivityTiaWitchLayer : public GameLayer<ActivityTiaWitchLayer> {
 public:
     static constexpr char kLayout[] = "77_huodong_02";
@@ -42,6 +43,9 @@ private:
     Retained<tide::TDLabelTTF> m_goldLabel;
     Retained<tide::TDLabelTTF> m_cashLabel;
     WitchPhase m_phase = WitchPhase::Over;
+    // The claim on its way: its window and what it adds, from the record as it was sent.
+    Window m_claimedWindow = kNoon;
+    int m_claimGain = 0;
     PopupSlot* m_answer = nullptr;  // a child
 };
 DEFINE_NAMED_LAYER_LOADER(ActivityTiaWitchLayer, "TiaWitchLayer");

@@ -222,6 +222,31 @@ std::optional<int> currencyBalance(const std::string& type)
     return std::nullopt;
 }
 
+int currencyGain(const std::string& type, int num)
+{
+    if (num <= 0) {
+        return 0;
+    }
+    const PlayerRecord& player = playerRecord();
+    const struct {
+        const char* type;
+        int value;
+        int most;
+    } capped[] = {
+        {"compass", player.compass, player.maxCompass},
+        {"energy", player.energy, player.maxEnergy},
+        {"hp", player.hp, player.maxHp},
+    };
+    for (const auto& value : capped) {
+        // A record without the maximum (0) keeps none.
+        if (type == value.type && value.most > 0) {
+            const long long room = static_cast<long long>(value.most) - value.value;
+            return static_cast<int>(std::max(0LL, std::min<long long>(num, room)));
+        }
+    }
+    return num;
+}
+
 std::string currencyIconPath(const std::string& type, CurrencyIcon size)
 {
     const char* field = size == CurrencyIcon::Small ? "iconx30" : "iconx50";

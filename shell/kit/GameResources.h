@@ -53,6 +53,10 @@ int ownedItemCount(const std::string& itemKey);
 // "energy", "honor". Empty for a type the record keeps no amount of (the caller then checks
 // nothing).
 std::optional<int> currencyBalance(const std::string& type);
+// What num of the currency adds to the player's amount now, as the server pays it: num, but a
+// value with a maximum beside it ("compass", "energy", "hp") fills only up to that maximum
+// (nothing when it is there or past it). Any other type gains num; num below 1 gains nothing.
+int currencyGain(const std::string& type, int num);
 
 // The size of a currency's small icon: the item resource table's "iconx30" or "iconx50".
 enum class CurrencyIcon { Small, Large };

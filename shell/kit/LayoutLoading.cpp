@@ -9,6 +9,7 @@
 #include "engine/platform/TDApplication.h"
 #include "engine/platform/device/DeviceModule.h"
 #include "engine/render/TDTextureCache.h"
+#include "shell/kit/DisabledLook.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ tide::TDNode* loadTdbiNode(const char* name, tide::TDObject* owner, tide::extens
     if (animationManager != nullptr) {
         *animationManager = reader->getAnimationManager();
     }
+    giveDisabledLooks(root);
     return root;
 }
 

@@ -22,8 +22,9 @@ tide::TDSize layoutDesignFrame(int targetPlatform, float contentScaleFactor);
 tide::TDSize layoutDesignFrame();
 
 // Reads the layout "res/tdb/<name>.tdbi" with the loaders of the library, binding what it aims
-// at its owner into owner. The root, autoreleased, or null when the layout cannot be read
-// (the reader has logged why). When animationManager is given it receives the layout's
+// at its owner into owner. Its buttons have the kit's disabled look where the layout gives
+// them none (shell/kit/DisabledLook.h). The root, autoreleased, or null when the layout cannot
+// be read (the reader has logged why). When animationManager is given it receives the layout's
 // timeline player, also for a null root. On the machine "iPod3,1" every load first drops
 // the whole texture cache.
 tide::TDNode* loadTdbiNode(const char* name, tide::TDObject* owner, tide::extension::TDNodeLoaderLibrary* library,

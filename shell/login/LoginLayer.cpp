@@ -144,9 +144,7 @@ void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoa
         m_versionLabel->setString(
             loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(), getDefaultRouterUrl()).c_str());
     }
-    ready = false;
-    setNodeVisible(pathNode("ConnectingMark"), false);
-    setNodeVisible(pathNode("ReadyMark"), true);
+    setReady(false);
 }
 
 void LoginLayer::refreshLoginState()
@@ -180,7 +178,7 @@ void LoginLayer::setPlatformToken(const std::string& token)
 
 void LoginLayer::onStartGame(tide::TDObject* /*sender*/, tide::extension::TDControlEvent /*event*/)
 {
-    if (!ready || loggedIn) {
+    if (!startAnswers()) {
         return;
     }
     playSoundEffect("sound_008.mp3", false);
@@ -199,7 +197,7 @@ void LoginLayer::requestPlatformLogin()
         openChannelLogin();
         return;
     }
-    loggedIn = false;
+    setLoggedIn(false);
     JsonCore::Array params;
     params.pushBack(JsonCore::Value("pp"));
     params.pushBack(JsonCore::Value(login->platformToken));
@@ -241,7 +239,7 @@ void LoginLayer::onLoginReply(GameServiceResponse* response)
 
 void LoginLayer::hideAndEnter()
 {
-    loggedIn = true;
+    setLoggedIn(true);
     nextStep = 0;
     if (!runTimeline("xiaoshi", &LoginLayer::onHideFinished)) {
         // Without its hide timeline the screen goes on at once rather than stay stuck.
@@ -327,7 +325,7 @@ void LoginLayer::useSelectedGateway()
 
 void LoginLayer::onSwitchAccount(tide::TDObject* /*sender*/)
 {
-    if (!ready || loggedIn) {
+    if (!startAnswers()) {
         return;
     }
     if (channelHasLoginView()) {
@@ -335,7 +333,7 @@ void LoginLayer::onSwitchAccount(tide::TDObject* /*sender*/)
         return;
     }
     // The screen hides and the account login takes its place; nothing else answers meanwhile.
-    ready = false;
+    setReady(false);
     nextStep = 1;
     if (!runTimeline("xiaoshi", &LoginLayer::onHideFinished)) {
         onHideFinished();
@@ -363,7 +361,31 @@ void LoginLayer::onIntroFinished()
     if (tide::extension::TDBAnimationManager* manager = getAnimationManager()) {
         manager->setAnimationCompletedCallback(nullptr, nullptr);
     }
-    ready = true;
+    setReady(true);
+}
+
+bool LoginLayer::startAnswers() const
+{
+    return ready && !loggedIn;
+}
+
+void LoginLayer::setReady(bool isReady)
+{
+    ready = isReady;
+    showStartReadiness();
+}
+
+void LoginLayer::setLoggedIn(bool isLoggedIn)
+{
+    loggedIn = isLoggedIn;
+    showStartReadiness();
+}
+
+void LoginLayer::showStartReadiness()
+{
+    const bool answers = startAnswers();
+    setNodeVisible(pathNode("ConnectingMark"), !answers);
+    setNodeVisible(pathNode("ReadyMark"), answers);
 }
 
 void LoginLayer::onLoginResult(int code, const char* /*message*/, const JsonCore::Value& params)
@@ -376,7 +398,7 @@ void LoginLayer::onLoginResult(int code, const char* /*message*/, const JsonCore
     if (code != 0) {
         return;
     }
-    loggedIn = false;
+    setLoggedIn(false);
     const RecordView result(params);
     for (int i = 1;; ++i) {
         const RecordView param = result["param" + std::to_string(i)];

@@ -49,6 +49,12 @@ public:
     void onIntroFinished();
 
 private:
+    // Whether Start and the account button answer: the intro has ended and no login is through.
+    bool startAnswers() const;
+    void setReady(bool isReady);
+    void setLoggedIn(bool isLoggedIn);
+    // The ready mark shows exactly while Start answers; the connecting mark otherwise.
+    void showStartReadiness();
     void refreshLoginState();
     void setPlatformToken(const std::string& token);
     void onSwitchAccount(tide::TDObject* sender);

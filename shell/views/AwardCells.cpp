@@ -159,6 +159,7 @@ AwardLook fillAwardCell(const char* view, TDNode* cell, const RecordView& award,
             setNodeVisible(requiredNodeAtPath(view, cell, {0, 0, 1}), false);
             break;
         case AwardCount::Untouched:
+        case AwardCount::AfterName:
             break;
     }
     if (style.name != AwardNamePlace::None) {
@@ -166,7 +167,11 @@ AwardLook fillAwardCell(const char* view, TDNode* cell, const RecordView& award,
         if (label == nullptr) {
             tide::logMessage("%s: no label for the award's name; none written", view);
         }
-        setNodeText(label, nameText(look));
+        std::string name = nameText(look);
+        if (style.count == AwardCount::AfterName) {
+            name += " x" + std::to_string(award["num"].asInt());
+        }
+        setNodeText(label, name);
     }
     setMenuPriority(view, cell, style.menuTouchPriority);
     return look;

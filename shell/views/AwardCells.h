@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "json/JsonValue.h"
 #include "foundation/GameUtils.h"
+#include "json/JsonValue.h"
 #include "net/RecordView.h"
 #include "shell/kit/TouchPriority.h"
 
@@ -88,6 +88,8 @@ enum class AwardCount {
     Integer,    // the "num" integer in decimal (0 when "num" is a text)
     Untouched,  // the layout's
     Hidden,     // the count group's nodes 0 and 1 hidden
+    AfterName,  // " x" and "num" in decimal after the name, on the name's label (a cell without a
+                // count label of its own); the count group as the layout has it
 };
 
 // Where the award's name is written; nowhere on most cells.
@@ -115,8 +117,8 @@ inline constexpr AwardCellStyle kDailyTask{UnknownAward::AsItem, AwardFallback::
 // ActivityGradeRewardLayer.
 inline constexpr AwardCellStyle kGradeReward{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Text,
                                              AwardNamePlace::None, std::nullopt};
-// ActivityLogonLayer: the count stays the layout's.
-inline constexpr AwardCellStyle kLogon{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Untouched,
+// ActivityLogonLayer: the card shows no count of its own, so its name carries it.
+inline constexpr AwardCellStyle kLogon{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::AfterName,
                                        AwardNamePlace::IconGroupLabel7, std::nullopt};
 // FirstRechargeLayer, ExChangeLayer.
 inline constexpr AwardCellStyle kFirstRecharge{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Text,

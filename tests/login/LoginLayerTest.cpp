@@ -85,8 +85,49 @@ TEST_F(LoginLayerTest, LoadsWithEveryMemberAndCallbackAndShowsTheStateServerAndV
     EXPECT_NE(nullptr, labelShowing(layer, "Saltmarsh Quay"));
     EXPECT_NE(nullptr, labelShowing(layer, loginVersionText(DeviceModule::sharedDeviceModule()->getAppVersion(),
                                                             getDefaultRouterUrl())));
-    EXPECT_FALSE(named("ConnectingMark")->isVisible());
-    EXPECT_TRUE(named("ReadyMark")->isVisible());
+    EXPECT_TRUE(named("ConnectingMark")->isVisible()) << "Start waits for the intro";
+    EXPECT_FALSE(named("ReadyMark")->isVisible());
+}
+
+TEST_F(LoginLayerTest, TheReadyMarkShowsExactlyWhileStartAnswers)
+{
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    tide::plugin::LocalChannelAccountService* channel = tide::plugin::LocalChannelAccountService::sharedLocalService();
+    // Without a token, a Start that answers opens the channel's login.
+    const auto startAnswers = [&] {
+        const int shown = channel->loginViewsShown();
+        press(startButton(layer));
+        return channel->loginViewsShown() > shown;
+    };
+    // The intro runs half a second of game time.
+    const struct {
+        const char* when;
+        float after;
+        bool answers;
+    } moments[] = {
+        {"loaded", 0.0f, false},
+        {"in the intro", 0.4f, false},
+        {"the intro over", 0.2f, true},
+        {"later", 2.0f, true},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.when);
+        seconds(moment.after);
+        EXPECT_EQ(moment.answers, named("ReadyMark")->isVisible());
+        EXPECT_EQ(!moment.answers, named("ConnectingMark")->isVisible());
+        EXPECT_EQ(moment.answers, startAnswers());
+    }
+
+    // Logged in, Start answers no more and the mark goes with it.
+    LoginLayer::deliverPlatformToken("tok-ready");
+    press(startButton(layer));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ("account.login_cb", calls().at(0).name);
+    EXPECT_FALSE(visibleAt(layer, {0, 10, 1}));
+    EXPECT_TRUE(visibleAt(layer, {0, 10, 0}));
+    layer->release();
 }
 
 TEST_F(LoginLayerTest, AKnownAccountShowsGreen)

@@ -145,7 +145,7 @@ TEST_F(AwardCellsTest, TheCountTakesTheFormOfTheStyleAndTheOtherFormReadsEmptyOr
     } cases[] = {
         {JsonCore::Value("12"), kFirstRecharge, "12", true},  {JsonCore::Value(12), kFirstRecharge, "", true},
         {JsonCore::Value(12), kRechargeActivity, "12", true}, {JsonCore::Value("12"), kWorship, "0", true},
-        {JsonCore::Value("12"), kLogon, "0", true},  // the layout's
+        {JsonCore::Value("12"), kLogon, "0", true},  // the layout's: the name carries it
         {JsonCore::Value("12"), kHoliday, "0", false},
     };
     for (const Case& c : cases) {
@@ -166,9 +166,12 @@ TEST_F(AwardCellsTest, TheNameGoesWhereTheStylePutsItAndTheMenuTakesItsPriority)
         std::vector<int> label;  // the path of the name's label from the grandparent
         int priority;            // 0: the layout's
     } cases[] = {
-        {"daily task", kDailyTask, {1, 1}, 0},   {"open server bag", kOpenServerBag, {1, 1}, 0},
-        {"holiday", kHoliday, {0}, 0},           {"logon", kLogon, {1, 0, 0, 1, 7}, 0},
-        {"grade reward", kGradeReward, {}, 0},   {"worship", kWorship, {}, 0},
+        {"daily task", kDailyTask, {1, 1}, 0},
+        {"open server bag", kOpenServerBag, {1, 1}, 0},
+        {"holiday", kHoliday, {0}, 0},
+        {"logon", kLogon, {1, 0, 0, 1, 7}, 0},
+        {"grade reward", kGradeReward, {}, 0},
+        {"worship", kWorship, {}, 0},
         {"a menu row of its own",
          AwardCellStyle{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Text, AwardNamePlace::None, -17},
          {},
@@ -191,8 +194,8 @@ TEST_F(AwardCellsTest, TheNameGoesWhereTheStylePutsItAndTheMenuTakesItsPriority)
             for (int tag : path) {
                 node = node->getChildByTag(tag);
             }
-            EXPECT_EQ(std::string(path == c.label ? "Silk Sail" : ""),
-                      dynamic_cast<tide::TDLabelTTF*>(node)->getString());
+            const std::string name = c.values.count == AwardCount::AfterName ? "Silk Sail x1" : "Silk Sail";
+            EXPECT_EQ(path == c.label ? name : "", dynamic_cast<tide::TDLabelTTF*>(node)->getString());
         }
         EXPECT_EQ(c.priority != 0 ? c.priority : layoutPriority, menuPriority(cell));
     }

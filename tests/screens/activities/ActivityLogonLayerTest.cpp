@@ -87,7 +87,7 @@ TEST_F(ActivityLogonLayerTest, CardsWonBeforeStandFaceUpAndShowTheirAwardWithout
             EXPECT_EQ((std::vector<bool>{false, true, false, false}), marksOf(cards, number)) << "the first marking";
         }
     }
-    EXPECT_EQ("Gold", awardName(cards, 2));
+    EXPECT_EQ("Gold x5", awardName(cards, 2)) << "the prize and its amount";
 
     startServer({{"ract.turn_card", "{'code':0,'data':{'error':0}}"}});
     press("ActivityLogonItemBtn#4");
@@ -136,6 +136,7 @@ TEST_F(ActivityLogonLayerTest, TheLastTurnRevealsEveryCardThenMarksTheWonOnes)
                       award("rum", "rum", 60) + ",'remain':{" + remain + "}}}}}"}});
     texts["@res_rum"] = "Rum";
     texts["@res_copper"] = "Copper";
+    texts["@res_gold"] = "Gold";
     ActivityLogonLayer* cards =
         openCardTurn("{'award_count':1,'already_get_award':{'2':" + award("gold", "gold", 5) + "}}");
     ASSERT_NE(nullptr, cards);
@@ -146,9 +147,9 @@ TEST_F(ActivityLogonLayerTest, TheLastTurnRevealsEveryCardThenMarksTheWonOnes)
     EXPECT_TRUE(cards->isFaceUp(4));
     EXPECT_TRUE(cards->isWon(4));
     EXPECT_FALSE(cards->isFaceUp(5)) << "the others wait a second";
-    EXPECT_EQ("Rum", awardName(cards, 4));
-    EXPECT_EQ("Copper", awardName(cards, 5)) << "filled at once";
-    EXPECT_NE("Copper", awardName(cards, 2)) << "a card won before keeps its award";
+    EXPECT_EQ("Rum x60", awardName(cards, 4)) << "the prize the reply names";
+    EXPECT_EQ("Copper x5", awardName(cards, 5)) << "filled at once";
+    EXPECT_EQ("Gold x5", awardName(cards, 2)) << "a card won before keeps its award";
     EXPECT_EQ("Rum", tip().substr(0, 3));
     // The record keeps the card by its number for the next opening.
     EXPECT_EQ("rum", RecordView(record().turnCard)["already_get_award"]["4"]["0"]["key"].asText());

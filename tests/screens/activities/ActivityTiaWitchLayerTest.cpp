@@ -1,6 +1,6 @@
 // The witch: her two windows shown by where the clock stands, followed every second, the tip
-// each claim button gives outside its window, a claim answered with the window's amount, the
-// refused claim, and a table that lacks the night window.
+// each claim button gives outside its window, a claim answered with what it adds to the
+// player's energy, the refused claim, and a table that lacks the night window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,15 @@ protected:
         ActivityTiaWitchLayer* witch = openScreen<ActivityTiaWitchLayer>(scene);
         frame();
         return witch;
+    }
+    // The answer open over the witch, or null.
+    static tide::TDNode* answerOn(ActivityTiaWitchLayer* witch)
+    {
+        tide::TDNode* answer = nullptr;
+        for (tide::TDNode* child : childrenOf(witch)) {
+            answer = nodeAtPath(child, {1, 0}) != nullptr && child->getTag() != 0 ? child : answer;
+        }
+        return answer;
     }
     static Window windowOf(ActivityTiaWitchLayer* witch, int section)
     {
@@ -152,16 +161,15 @@ TEST_F(ActivityTiaWitchLayerTest, AClaimShowsTheAmountOfItsWindowAndTheClaimedSt
         {{"ract.get_award_from_witch",
           "[{'code':0,'data':{'error':0},'notice':{'act':{'witch':{'status2':1}}}},{'code':0,'data':{'error':2}}]"}});
     witchAt(3, ",'status2':0");
+    record().energy = 10;
+    record().maxEnergy = 100;
     ActivityTiaWitchLayer* witch = openWitch();
     ASSERT_NE(nullptr, witch);
     press("NightObtainEnargyBtn#2");
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"ract.get_award_from_witch[]"}, calls());
     seconds(0.5f);
-    tide::TDNode* answer = nullptr;
-    for (tide::TDNode* child : childrenOf(witch)) {
-        answer = nodeAtPath(child, {1, 0}) != nullptr && child->getTag() != 0 ? child : answer;
-    }
+    tide::TDNode* answer = answerOn(witch);
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ("70", textAt(answer, {1, 0})) << "the night window's amount";
     EXPECT_EQ(currencyIconPath("energy", CurrencyIcon::Small), amountMarkOf(nodeAtPath(answer, {1, 0})));
@@ -176,6 +184,35 @@ TEST_F(ActivityTiaWitchLayerTest, AClaimShowsTheAmountOfItsWindowAndTheClaimedSt
     press("NightObtainEnargyBtn#2");
     ASSERT_TRUE(settle());
     EXPECT_EQ("@action_4_5_pop_desc", tip());
+}
+
+TEST_F(ActivityTiaWitchLayerTest, TheAnswerNamesTheEnergyTheClaimAddsUpToTheMaximum)
+{
+    startServer({{"ract.get_award_from_witch", "{'code':0,'data':{'error':0}}"}});
+    const struct {
+        int energy;
+        int maxEnergy;
+        const char* shown;
+    } cases[] = {
+        {0, 100, "50"},
+        {80, 100, "20"},
+        {100, 100, "0"},
+        {130, 100, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.energy) + " of " + std::to_string(c.maxEnergy));
+        witchAt(1, ",'status1':0");
+        record().energy = c.energy;
+        record().maxEnergy = c.maxEnergy;
+        ActivityTiaWitchLayer* witch = openWitch();
+        ASSERT_NE(nullptr, witch);
+        press("NoonObtainEnargyBtn#2");
+        ASSERT_TRUE(settle());
+        seconds(0.5f);
+        ASSERT_NE(nullptr, answerOn(witch));
+        EXPECT_EQ(c.shown, textAt(answerOn(witch), {1, 0})) << "the noon window pours 50";
+        witch->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(ActivityTiaWitchLayerTest, AWindowTheTableLacksShowsEmptyTextsAndIsNeverClaimed)
