@@ -183,6 +183,8 @@ void ManaFosterLayer::refreshRiteState()
     }
     TDNode* openGroup = m_openButton != nullptr ? m_openButton->getParent() : nullptr;
     setNodeVisible(openGroup, !fostering);
+    // The hint asks for a choice the running rite no longer offers.
+    setNodeVisible(m_fosterMessLabel, !fostering);
     if (!fostering) {
         setVisibleAtPath(openGroup, {kStartMarkTag}, !ready);
         setVisibleAtPath(openGroup, {kCollectMarkTag}, ready);

@@ -58,8 +58,10 @@ void ShowPackGoodsLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::T
     if (args().mode == kMissionBoxMode) {
         // A tap anywhere closes it; the castle experience gets its own line, never a cell.
         setNodeVisible(m_closeButton.get(), false);
-        setNodeVisible(m_castleExpLine.get(), true);
-        if (const std::optional<int> castleExp = progress_record::takeCastleExpFromLastAwards()) {
+        // A box that holds no castle experience shows no line for it, rather than "+ 0".
+        const std::optional<int> castleExp = progress_record::takeCastleExpFromLastAwards();
+        setNodeVisible(m_castleExpLine.get(), castleExp.has_value());
+        if (castleExp) {
             setNodeText(m_castleExpLabel.get(), std::to_string(*castleExp));
         }
     }

@@ -81,7 +81,7 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
         const char* hint;
     };
     const Case cases[] = {
-        {"fostering", 0, 600, 2, kManaRiteFostering, true, true, false, false, false, "Choose an hour option"},
+        {"fostering", 0, 600, 2, kManaRiteFostering, true, true, false, false, false, nullptr},
         {"ready", 0, 0, 1, kManaRiteReady, false, false, true, true, false, "Collect"},
         {"idle after a collect", 1, 0, 1, kManaRiteIdle, false, false, true, false, true, "Choose an option"},
         {"no option", 0, 0, -1, kManaRiteIdle, false, false, true, false, true, "Choose an option"},
@@ -108,7 +108,11 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
         for (int tag = 1; tag <= 4; ++tag) {
             EXPECT_EQ(c.options, shown(layer->pathNode(("HourOption" + std::to_string(tag)).c_str()), {}));
         }
-        EXPECT_EQ(c.hint, shownText("FosterMessLabel"));
+        // The hint asks for a choice: a running rite offers none, so it is not shown.
+        EXPECT_EQ(c.state != kManaRiteFostering, named("FosterMessLabel")->isVisible());
+        if (c.state != kManaRiteFostering) {
+            EXPECT_EQ(c.hint, shownText("FosterMessLabel"));
+        }
         EXPECT_EQ("100/200", shownText("MagicValueLabel"));
         // The out-of-range option counts as none chosen: the first option's figures show.
         const int option = c.index >= 0 && c.index <= 3 ? c.index : 0;

@@ -164,6 +164,14 @@ TEST_F(ShowPackGoodsLayerTest, AMissionBoxShowsItsCastleExperienceApartAndAnyTap
     EXPECT_EQ(Names{"continue 6"}, guides.calls);
 }
 
+TEST_F(ShowPackGoodsLayerTest, AMissionBoxWithoutCastleExperienceShowsNoLineForIt)
+{
+    giveAwards("[" + copper(10) + "]");
+    openContents(ShowPackGoodsLayer::kMissionBoxMode);
+    EXPECT_FALSE(named("CastleExpLine")->isVisible());
+    EXPECT_EQ("x10", textAt(named("LessThanTreeGoodsNode"), {2, 3}));
+}
+
 TEST_F(ShowPackGoodsLayerTest, FromTheStorehouseOnlyTheCloseButtonCloses)
 {
     giveAwards("[" + copper(10) + "]");
