@@ -12,19 +12,15 @@ using nlohmann::json;
 namespace {
 
 constexpr char kRule[] = "$rule";
-// The request that loads the player: its reply starts the record afresh.
+// The request that loads the player: its reply starts his record, or tells it as it stands.
 constexpr char kPlayerLoad[] = "rplayer.init";
 
 struct NamedRule {
     const char* name;
     RuleAnswer (*answer)(const RuleCall&);
 };
-const NamedRule kRules[] = {{"fight", fightRule},
-                            {"price", priceRule},
-                            {"lineup", lineupRule},
-                            {"island", islandRule},
-                            {"standing", standingRule},
-                            {"sea_monster", seaMonsterRule}};
+const NamedRule kRules[] = {{"fight", fightRule},   {"price", priceRule},       {"lineup", lineupRule},
+                            {"island", islandRule}, {"standing", standingRule}, {"sea_monster", seaMonsterRule}};
 
 // The entry's own notice over the rule's: members by name, a null kept (it removes the thing on
 // the client too).
@@ -53,6 +49,9 @@ ScenarioRules::ScenarioRules(std::string tablesFolder, std::string clockFile)
 
 bool ScenarioRules::apply(const std::string& request, const json& params, json& entry, std::string& error)
 {
+    if (request == kPlayerLoad) {
+        answerKnownPlayer(entry);
+    }
     const auto found = entry.find(kRule);
     if (found == entry.end()) {
         return true;
@@ -108,6 +107,17 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
         entry[kKeepDirective] = ledger.kept();
     }
     return true;
+}
+
+void ScenarioRules::answerKnownPlayer(json& entry)
+{
+    json stands = m_book.loadOf(member(entry, "data"), m_clock.now());
+    if (stands.is_null()) {
+        return;
+    }
+    // His record already holds what his first load's notice told; telling it again would pay it twice.
+    entry["data"] = std::move(stands);
+    entry.erase("notice");
 }
 
 void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept)
