@@ -197,4 +197,23 @@ TEST(PlayersKept, EachPlayersLoadAndWhatHeWasShownAreHisOwn)
     EXPECT_EQ(0, run.ask("monster.gain_award")["data"].value("error", -1));
 }
 
+// A scenario that rewrites a player's stored entry begins him again from it.
+TEST(PlayersKept, APlayerWhoseEntryIsRewrittenBeginsFromTheNewOne)
+{
+    KeptRun run;
+    run.write("rplayer.init", keptPlayerLoad("7001"));
+    run.write("rplayer.get_award", {{"$rule", {{"name", "price"}, {"for", "award_box"}}}, {"code", 0}});
+    ASSERT_TRUE(run.start()) << run.error();
+    run.ask("rplayer.init");
+    ASSERT_EQ(30, run.ask("rplayer.get_award", {301})["notice"]["base"]["gold"]);
+    ASSERT_EQ(30, run.ask("rplayer.init")["data"]["base"]["gold"]);
+
+    json rewritten = keptPlayerLoad("7001");
+    rewritten["data"]["base"]["gold"] = 50;
+    run.write("rplayer.init", rewritten);
+    const json load = run.ask("rplayer.init")["data"];
+    EXPECT_EQ(50, load["base"]["gold"]);
+    EXPECT_TRUE(load["awards"].contains("301"));
+}
+
 }  // namespace

@@ -143,34 +143,39 @@ std::string PlayerBook::roleIdOf(const json& data)
     return toText(member(member(data, "base"), "role_id"));
 }
 
-json PlayerBook::loadOf(const json& data, long long now) const
+const PlayerBook::Player* PlayerBook::servedBefore(const json& data) const
 {
     const std::string roleId = roleIdOf(data);
+    const auto found = roleId.empty() ? m_players.end() : m_players.find(roleId);
+    if (found == m_players.end() || !found->second.record.is_object() || found->second.origin != data) {
+        return nullptr;
+    }
+    return &found->second;
+}
+
+json PlayerBook::loadOf(const json& data, long long now) const
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found = m_players.find(roleId);
-    if (roleId.empty() || found == m_players.end() || !found->second.record.is_object()) {
+    const Player* player = servedBefore(data);
+    if (player == nullptr) {
         return json();
     }
-    json served = asServed(found->second.record, now);
+    json served = asServed(player->record, now);
     served.erase(Ledger::kKeptSection);
     return served;
 }
 
-void PlayerBook::start(const json& data, const json& notice, long long now)
+void PlayerBook::start(const json& origin, const json& data, const json& notice, long long now)
 {
-    const std::string roleId = roleIdOf(data);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!roleId.empty()) {
-        const auto found = m_players.find(roleId);
-        if (found != m_players.end() && found->second.record.is_object()) {
-            // He was served before: what he did stands, and his load's notice was taken then.
-            m_current = &found->second;
-            return;
-        }
-        m_current = &m_players[roleId];
-    } else {
-        m_current = &m_anonymous;
+    if (const Player* player = servedBefore(origin)) {
+        // What he did stands, and his first load's notice was taken then.
+        m_current = const_cast<Player*>(player);
+        return;
     }
+    const std::string roleId = roleIdOf(data);
+    m_current = roleId.empty() ? &m_anonymous : &m_players[roleId];
+    m_current->origin = origin;
     json& record = m_current->record;
     record = data.is_object() ? data : json::object();
     stampCoolDowns(record, now);

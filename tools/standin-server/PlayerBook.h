@@ -17,12 +17,14 @@ class PlayerBook {
 public:
     // The data a player load answers for the player its entry's data names: his record as it
     // stands now, as a reply tells it (asServed), without what the server keeps for itself; null
-    // for a player not served yet in this run, or a record without a role id.
+    // for a player not served yet in this run, one whose entry the scenario has changed since, or
+    // a record without a role id.
     nlohmann::json loadOf(const nlohmann::json& data, long long now) const;
-    // A player load was served: a player not served yet (or without a role id) begins from the
-    // reply's data and takes its notice, his cool-downs counting from now (seconds since the
-    // epoch); a player served before goes on as he stands. He is the current player from now on.
-    void start(const nlohmann::json& data, const nlohmann::json& notice, long long now);
+    // A player load was served from an entry of that data (origin): a player not served yet (or
+    // without a role id, or whose entry changed) begins from the reply's data and takes its
+    // notice, his cool-downs counting from now (seconds since the epoch); a player served before
+    // goes on as he stands. He is the current player from now on.
+    void start(const nlohmann::json& origin, const nlohmann::json& data, const nlohmann::json& notice, long long now);
     // A served reply's notice, now, into the current player's record.
     void apply(const nlohmann::json& notice, long long now);
     // What a served reply's rule kept for the server alone (Ledger::kept), merged like a notice
@@ -53,12 +55,16 @@ private:
 
     // A player's record and what he was last shown, by request (and request with first parameter).
     struct Player {
+        // The entry's data he began from: a scenario that rewrites it begins him again.
+        nlohmann::json origin;
         nlohmann::json record;
         std::map<std::string, nlohmann::json> shown;
     };
 
     // The player the data of a load names: his role id; "" when it has none.
     static std::string roleIdOf(const nlohmann::json& data);
+    // The player served before whom a load of that data goes on with; null when there is none.
+    const Player* servedBefore(const nlohmann::json& data) const;
 
     mutable std::mutex m_mutex;
     // The players served in this run, by role id.

@@ -111,7 +111,9 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
 
 void ScenarioRules::answerKnownPlayer(json& entry)
 {
-    json stands = m_book.loadOf(member(entry, "data"), m_clock.now());
+    const json& origin = member(entry, "data");
+    entry[kOriginDirective] = origin;
+    json stands = m_book.loadOf(origin, m_clock.now());
     if (stands.is_null()) {
         return;
     }
@@ -120,7 +122,8 @@ void ScenarioRules::answerKnownPlayer(json& entry)
     entry.erase("notice");
 }
 
-void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept)
+void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept,
+                           const json& origin)
 {
     if (!reply.is_object() || member(reply, "code") != 0) {
         return;
@@ -129,7 +132,7 @@ void ScenarioRules::served(const std::string& request, const json& params, const
     const json& notice = member(reply, "notice");
     const long long now = m_clock.now();
     if (request == kPlayerLoad) {
-        m_book.start(data, notice, now);
+        m_book.start(origin.is_null() ? data : origin, data, notice, now);
     } else {
         m_book.apply(notice, now);
     }

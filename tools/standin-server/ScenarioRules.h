@@ -66,12 +66,13 @@ public:
     // A reply was served (not a failure): the current player's record takes its changes and what its rule kept (the
     // entry's "$keep"), a player load makes its player the current one (starting the record of one never served), and
     // its data is kept as what the player was shown.
+    // origin: a player load's entry data ("$origin"), null elsewhere.
     void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply,
-                const nlohmann::json& kept = nlohmann::json());
+                const nlohmann::json& kept = nlohmann::json(), const nlohmann::json& origin = nlohmann::json());
 
 private:
     // A player load's entry naming a player already served: his record as it stands, in place of
-    // the entry's data, and no notice.
+    // the entry's data, and no notice. The entry's own data goes under "$origin".
     void answerKnownPlayer(nlohmann::json& entry);
 
     DesignTables m_tables;
@@ -101,5 +102,8 @@ void keepSeaMonsterFought(Ledger& ledger, const std::string& owner, const std::s
 
 // The key of the entry that carries what a rule keeps for the server alone.
 constexpr char kKeepDirective[] = "$keep";
+// The key of a player load's entry that carries the data the scenario gave it, before the record
+// of a player served before took its place.
+constexpr char kOriginDirective[] = "$origin";
 
 }  // namespace standin
