@@ -19,8 +19,12 @@ struct NamedRule {
     const char* name;
     RuleAnswer (*answer)(const RuleCall&);
 };
-const NamedRule kRules[] = {{"fight", fightRule},   {"price", priceRule},       {"lineup", lineupRule},
-                            {"island", islandRule}, {"standing", standingRule}, {"sea_monster", seaMonsterRule}};
+const NamedRule kRules[] = {{"fight", fightRule},
+                            {"price", priceRule},
+                            {"lineup", lineupRule},
+                            {"island", islandRule},
+                            {"standing", standingRule},
+                            {"sea_monster", seaMonsterRule}};
 
 // The entry's own notice over the rule's: members by name, a null kept (it removes the thing on
 // the client too).

@@ -63,10 +63,10 @@ public:
     // mistake (an unknown rule or malformed options). A player load of a player the stand-in served
     // before in this run answers his record as it stands; the entry's own data and notice give way.
     bool apply(const std::string& request, const nlohmann::json& params, nlohmann::json& entry, std::string& error);
-    // A reply was served (not a failure): the current player's record takes its changes and what its rule kept (the
-    // entry's "$keep"), a player load makes its player the current one (starting the record of one never served), and
-    // its data is kept as what the player was shown.
-    // origin: a player load's entry data ("$origin"), null elsewhere.
+    // A reply was served (not a failure): the current player's record takes its changes and what
+    // its rule kept (the entry's "$keep"), a player load makes its player the current one
+    // (starting the record of one never served), and its data is kept as what the player was
+    // shown. origin: a player load's entry data ("$origin"), null elsewhere.
     void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply,
                 const nlohmann::json& kept = nlohmann::json(), const nlohmann::json& origin = nlohmann::json());
 
