@@ -138,27 +138,63 @@ json PlayerBook::asServed(const json& value, long long now)
     return served;
 }
 
-void PlayerBook::start(const json& data, const json& notice, long long now)
+std::string PlayerBook::roleIdOf(const json& data)
+{
+    return toText(member(member(data, "base"), "role_id"));
+}
+
+const PlayerBook::Player* PlayerBook::servedBefore(const json& data) const
+{
+    const std::string roleId = roleIdOf(data);
+    const auto found = roleId.empty() ? m_players.end() : m_players.find(roleId);
+    if (found == m_players.end() || !found->second.record.is_object() || found->second.origin != data) {
+        return nullptr;
+    }
+    return &found->second;
+}
+
+json PlayerBook::loadOf(const json& data, long long now) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_record = data.is_object() ? data : json::object();
-    stampCoolDowns(m_record, now);
-    mergeNotice(m_record, notice, now);
+    const Player* player = servedBefore(data);
+    if (player == nullptr) {
+        return json();
+    }
+    json served = asServed(player->record, now);
+    served.erase(Ledger::kKeptSection);
+    return served;
+}
+
+void PlayerBook::start(const json& origin, const json& data, const json& notice, long long now)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (const Player* player = servedBefore(origin)) {
+        // What he did stands, and his first load's notice was taken then.
+        m_current = const_cast<Player*>(player);
+        return;
+    }
+    const std::string roleId = roleIdOf(data);
+    m_current = roleId.empty() ? &m_anonymous : &m_players[roleId];
+    m_current->origin = origin;
+    json& record = m_current->record;
+    record = data.is_object() ? data : json::object();
+    stampCoolDowns(record, now);
+    mergeNotice(record, notice, now);
 }
 
 void PlayerBook::apply(const json& notice, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_record.is_null()) {
-        mergeNotice(m_record, notice, now);
+    if (!m_current->record.is_null()) {
+        mergeNotice(m_current->record, notice, now);
     }
 }
 
 void PlayerBook::keep(const json& kept, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_record.is_null() && kept.is_object() && !kept.empty()) {
-        json& section = m_record[Ledger::kKeptSection];
+    if (!m_current->record.is_null() && kept.is_object() && !kept.empty()) {
+        json& section = m_current->record[Ledger::kKeptSection];
         if (!section.is_object()) {
             section = json::object();
         }
@@ -169,26 +205,27 @@ void PlayerBook::keep(const json& kept, long long now)
 json PlayerBook::record() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_record;
+    return m_current->record;
 }
 
 void PlayerBook::remember(const std::string& name, const json& params, const json& data)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_shown[name] = data;
+    m_current->shown[name] = data;
     if (params.is_array() && !params.empty()) {
-        m_shown[name + "\n" + toText(params[0])] = data;
+        m_current->shown[name + "\n" + toText(params[0])] = data;
     }
 }
 
 json PlayerBook::shown(const std::string& name, const std::string& firstParam) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto found = m_shown.find(name + "\n" + firstParam);
-    if (firstParam.empty() || found == m_shown.end()) {
-        found = m_shown.find(name);
+    const std::map<std::string, json>& shown = m_current->shown;
+    auto found = shown.find(name + "\n" + firstParam);
+    if (firstParam.empty() || found == shown.end()) {
+        found = shown.find(name);
     }
-    return found != m_shown.end() ? found->second : json();
+    return found != shown.end() ? found->second : json();
 }
 
 }  // namespace standin

@@ -12,7 +12,7 @@ using nlohmann::json;
 namespace {
 
 constexpr char kRule[] = "$rule";
-// The request that loads the player: its reply starts the record afresh.
+// The request that loads the player: its reply starts his record, or tells it as it stands.
 constexpr char kPlayerLoad[] = "rplayer.init";
 
 struct NamedRule {
@@ -53,6 +53,9 @@ ScenarioRules::ScenarioRules(std::string tablesFolder, std::string clockFile)
 
 bool ScenarioRules::apply(const std::string& request, const json& params, json& entry, std::string& error)
 {
+    if (request == kPlayerLoad) {
+        answerKnownPlayer(entry);
+    }
     const auto found = entry.find(kRule);
     if (found == entry.end()) {
         return true;
@@ -110,7 +113,21 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     return true;
 }
 
-void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept)
+void ScenarioRules::answerKnownPlayer(json& entry)
+{
+    const json& origin = member(entry, "data");
+    entry[kOriginDirective] = origin;
+    json stands = m_book.loadOf(origin, m_clock.now());
+    if (stands.is_null()) {
+        return;
+    }
+    // His record already holds what his first load's notice told; telling it again would pay it twice.
+    entry["data"] = std::move(stands);
+    entry.erase("notice");
+}
+
+void ScenarioRules::served(const std::string& request, const json& params, const json& reply, const json& kept,
+                           const json& origin)
 {
     if (!reply.is_object() || member(reply, "code") != 0) {
         return;
@@ -119,7 +136,7 @@ void ScenarioRules::served(const std::string& request, const json& params, const
     const json& notice = member(reply, "notice");
     const long long now = m_clock.now();
     if (request == kPlayerLoad) {
-        m_book.start(data, notice, now);
+        m_book.start(origin.is_null() ? data : origin, data, notice, now);
     } else {
         m_book.apply(notice, now);
     }

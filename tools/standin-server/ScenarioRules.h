@@ -60,15 +60,21 @@ public:
     // over the entry's "data" and the entry's own "notice" over the rule's changes; a refusal leaves only
     // {"error": N}. The "$rule" is removed; what the rule keeps for the server alone goes under
     // "$keep", which the server takes out before it answers. False with error set on a scenario
-    // mistake (an unknown rule or malformed options).
+    // mistake (an unknown rule or malformed options). A player load of a player the stand-in served
+    // before in this run answers his record as it stands; the entry's own data and notice give way.
     bool apply(const std::string& request, const nlohmann::json& params, nlohmann::json& entry, std::string& error);
-    // A reply was served (not a failure): the record takes its changes and what its rule kept
-    // (the entry's "$keep"), a player load starts it afresh, and its data is kept as what the
-    // player was shown.
+    // A reply was served (not a failure): the current player's record takes its changes and what
+    // its rule kept (the entry's "$keep"), a player load makes its player the current one
+    // (starting the record of one never served), and its data is kept as what the player was
+    // shown. origin: a player load's entry data ("$origin"), null elsewhere.
     void served(const std::string& request, const nlohmann::json& params, const nlohmann::json& reply,
-                const nlohmann::json& kept = nlohmann::json());
+                const nlohmann::json& kept = nlohmann::json(), const nlohmann::json& origin = nlohmann::json());
 
 private:
+    // A player load's entry naming a player already served: his record as it stands, in place of
+    // the entry's data, and no notice. The entry's own data goes under "$origin".
+    void answerKnownPlayer(nlohmann::json& entry);
+
     DesignTables m_tables;
     PlayerBook m_book;
     Clock m_clock;
@@ -96,5 +102,8 @@ void keepSeaMonsterFought(Ledger& ledger, const std::string& owner, const std::s
 
 // The key of the entry that carries what a rule keeps for the server alone.
 constexpr char kKeepDirective[] = "$keep";
+// The key of a player load's entry that carries the data the scenario gave it, before the record
+// of a player served before took its place.
+constexpr char kOriginDirective[] = "$origin";
 
 }  // namespace standin

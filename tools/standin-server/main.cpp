@@ -463,11 +463,16 @@ private:
             reply.erase("$delay_ms");
             entry["delay_ms"] = delayMs;
         }
-        // What the rule kept for the server alone is never sent.
+        // What the rule kept for the server alone, and a load's own entry data, are never sent.
         json kept;
         if (reply.contains(standin::kKeepDirective)) {
             kept = reply[standin::kKeepDirective];
             reply.erase(standin::kKeepDirective);
+        }
+        json origin;
+        if (reply.contains(standin::kOriginDirective)) {
+            origin = reply[standin::kOriginDirective];
+            reply.erase(standin::kOriginDirective);
         }
         const std::string fail = textMember(reply, "$fail");
         if (reply.contains("$fail") && fail != "status" && fail != "code" && fail != "drop" && fail != "text") {
@@ -484,7 +489,7 @@ private:
             entry["outcome"] = "reply";
             entry["reply"] = reply;
             if (entry["kind"] == "game") {
-                m_rules.served(textMember(entry, "name"), entry["params"], reply, kept);
+                m_rules.served(textMember(entry, "name"), entry["params"], reply, kept, origin);
             }
         } else {
             entry["outcome"] = "fail";
