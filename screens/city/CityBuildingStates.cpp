@@ -41,19 +41,30 @@ std::string nameKeyOf(int building)
     return building == kBuildingWarship ? "@pirate_ship" : "@" + buildingKeyOf(building);
 }
 
+// The building's max level from the config table; null when the table gives none.
+RecordView maxLevelOf(int building)
+{
+    return RecordView(ConfigTable)["buildings"][buildingKeyOf(building)]["max_lv"];
+}
+
+// Whether the building stands at its max level or above; a building without one never does.
+bool atMaxLevel(int building)
+{
+    const RecordView maxLevel = maxLevelOf(building);
+    return !maxLevel.isNull() && buildingRecord(building, playerRecord())["lv"].asInt() >= maxLevel.asInt();
+}
+
 // "LV." and the level, or "LV.MAX" from the building's max level on. A building the config
 // table has no max level for shows its level (logged).
 std::string levelText(int building)
 {
-    const std::string key = buildingKeyOf(building);
-    const int level = buildingRecord(building, playerRecord())["lv"].asInt();
-    const RecordView maxLevel = RecordView(ConfigTable)["buildings"][key]["max_lv"];
-    if (maxLevel.isNull()) {
-        tide::logMessage("city map: the config table has no max level for \"%s\"; its level shows", key.c_str());
-    } else if (level >= maxLevel.asInt()) {
+    if (maxLevelOf(building).isNull()) {
+        tide::logMessage("city map: the config table has no max level for \"%s\"; its level shows",
+                         buildingKeyOf(building).c_str());
+    } else if (atMaxLevel(building)) {
         return "LV.MAX";
     }
-    return "LV." + std::to_string(level);
+    return "LV." + std::to_string(buildingRecord(building, playerRecord())["lv"].asInt());
 }
 
 bool islandOpens(const char* kind)
@@ -204,8 +215,9 @@ bool isUpgradeMarkShown(int building)
     if (building < kBuildingTavern || building > kBuildingMarket || !isBuildingUnlocked(building)) {
         return false;
     }
+    // A building at its max level has no upgrade to offer, whatever the player's level.
     const RecordView record = buildingRecord(building, playerRecord());
-    return ready(record["lv_cd_endtime"]) && record["lv"].asInt() < playerLevel();
+    return ready(record["lv_cd_endtime"]) && record["lv"].asInt() < playerLevel() && !atMaxLevel(building);
 }
 
 bool isResearchReady()

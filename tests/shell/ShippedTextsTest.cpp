@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "data/TextMap.h"
-#include "engine/core/TDFileUtils.h"
-#include "engine/core/linux/TDPlatformPaths.h"
 #include "foundation/GameUtils.h"
+#include "foundation/TextLookup.h"
 #include "shell/kit/CityBuildings.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/support/ContentTexts.h"
@@ -610,15 +609,12 @@ TEST(ShippedTextsTest, ScreenTestsLoadTheTextsTheGameShips)
     // Read from the sources first: reading them empties the map.
     const Texts& startup = startupTexts();
     const Texts& full = fullTexts();
-    tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
-    tide::TDFileUtils::purgeFileUtils();
     tide::test::loadStartupTexts();
     EXPECT_EQ(Names{}, differingKeys(startup, textMap));
     tide::test::loadShippedTexts();
     EXPECT_EQ(Names{}, differingKeys(full, textMap));
     EXPECT_NE("", tide::test::shippedText("@pop_award_success"));
-    tide::setPlatformBundlePath("");
-    tide::TDFileUtils::purgeFileUtils();
+    EXPECT_EQ(tide::test::shippedText("@pop_award_success"), lookUpText("@pop_award_success"));
 }
 
 }  // namespace shipped_texts

@@ -227,13 +227,13 @@ TEST_F(ChapterSceneTest, TheTransitionBuildsTheChapterFromTheDemoPlayer)
     EXPECT_EQ("chapter_1", chapter_session::shownChapter());
     ChapterBGLayer* map = mapOf(chapter);
     ASSERT_NE(nullptr, map);
-    // The demo's first chapter: cleared, open and box missions, the arrow over 1003.
+    // The demo's first chapter: won, open and box missions, the arrow over 1003.
     for (const char* mission : {"1001", "1002", "1003", "1004"}) {
         EXPECT_NE(nullptr, map->missionIcon(mission)) << mission;
     }
     EXPECT_NE(nullptr, map->getChildByTag(ChapterBGLayer::kArrowTag));
     EXPECT_EQ("Smugglers' Cove", shownText("ChapterTitleLabel"));
-    EXPECT_EQ("5", shownText("CurrPowerValueLabel"));
+    EXPECT_EQ("6", shownText("CurrPowerValueLabel"));
     std::filesystem::create_directories(HARBOUR_SCREEN_PICTURES);
     EXPECT_TRUE(writeScreenshot(std::string(HARBOUR_SCREEN_PICTURES) + "ChapterScene.png", 960, 640));
 }

@@ -120,7 +120,7 @@ TEST_F(CityBuildingStatesTest, LabelsShowNameAndLevelAndGreyWhatIsLocked)
     EXPECT_TRUE(log.contains("no max level for \"dock\"")) << log.text();
 }
 
-TEST_F(CityBuildingStatesTest, UpgradeMarksWantAnEndedCoolDownAndALevelBelowThePlayers)
+TEST_F(CityBuildingStatesTest, UpgradeMarksWantAnEndedCoolDownAndALevelBelowThePlayersAndItsMax)
 {
     struct Case {
         const char* what;
@@ -133,6 +133,8 @@ TEST_F(CityBuildingStatesTest, UpgradeMarksWantAnEndedCoolDownAndALevelBelowTheP
         {"ended long ago", "{'dock':{'lv':3,'lv_cd':-500}}", true},
         {"no cool-down at all", "{'dock':{'lv':3}}", true},
         {"at the player's level", "{'dock':{'lv':12,'lv_cd':0}}", false},
+        // "LV.MAX": nothing left to upgrade, though the player stands above it.
+        {"at its max level", "{'dock':{'lv':10,'lv_cd':0}}", false},
         {"no dock", "{}", false},
     };
     for (const Case& c : cases) {
