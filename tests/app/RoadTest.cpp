@@ -43,9 +43,9 @@
 #include "app/TapScript.h"
 #include "json/JsonValue.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/state/ReplyCorpus.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/RoadScenario.h"
-#include "tests/state/ReplyCorpus.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -239,8 +239,8 @@ std::vector<std::string> logFaults(const std::string& road, const std::string& o
 }
 
 // The member paths the corpus names for a request: those of its rows' "data" and "notice", and
-// those any reply may carry (the notice's sections, the data the reply merge reads). Empty, with missing set, when the request has no
-// corpus file yet.
+// those any reply may carry (the notice's sections, the data the reply merge reads). Empty, with missing set, when the
+// request has no corpus file yet.
 std::set<std::string> corpusMembers(const std::string& request, bool& missing)
 {
     std::set<std::string> named;
@@ -296,6 +296,111 @@ std::vector<std::string> membersNotInCorpus(const std::string& road, const std::
                 }
             }
         }
+    }
+    return faults;
+}
+
+// The entries the corpus gives at each whole place for a request, by the place as memberPaths
+// writes it: those of the request's own rows and of the rows any reply may carry.
+std::map<std::string, std::vector<std::set<std::string>>> soundWholeEntries(const std::string& request)
+{
+    std::map<std::string, std::vector<std::set<std::string>>> sound;
+    std::string error;
+    for (const std::string& source : {request, std::string(tide::test::kEveryReply)}) {
+        JsonCore::Value read = tide::test::readCorpusFile(source, &error);
+        for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
+            JsonCore::Value row = read["rows"].getArray().getAt(i);
+            for (const tide::test::WholePlace& place : tide::test::wholePlaces()) {
+                for (const tide::test::WholeEntry& entry : tide::test::wholeEntries(row[place.part], place, request)) {
+                    sound[entry.shape].push_back(entry.members);
+                }
+            }
+        }
+    }
+    return sound;
+}
+
+// An id-keyed section's entry as the record knows it: "cards 18", "missions 1002".
+std::string heldEntry(const std::vector<std::string>& names)
+{
+    return names.size() < 2 ? std::string() : names[0] + " " + names[1];
+}
+
+// The id-keyed sections' entries a reply's part leaves the record holding, a null taking one out;
+// a mission filed under a chapter the record lacks makes that chapter.
+void noteHeldEntries(JsonCore::Value part, std::set<std::string>& held)
+{
+    for (const std::string section : {"cards", "items", "lineups", "chapters", "missions"}) {
+        const JsonCore::Object& members = part[section].getObject();
+        for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
+            if (it->second.isNull()) {
+                held.erase(section + " " + it->first);
+                continue;
+            }
+            held.insert(section + " " + it->first);
+            if (section == "missions") {
+                JsonCore::Value mission = it->second;
+                held.insert("chapters " + mission["chapter_key"].getString());
+            }
+        }
+    }
+}
+
+// The entries of the stand-in's replies the road received, at a place where the client takes an
+// entry whole (tests/state/ReplyCorpus.h), that lack a member the corpus's sound entries give there:
+// the client would lose that member. One message for each request, place and member. A new entry
+// of an id-keyed section counts only while the record, as the road's replies built it, lacks it;
+// an entry the corpus gives nothing of at its place is left alone.
+std::vector<std::string> wholeEntriesLackingMembers(const std::string& road, const std::vector<JsonCore::Value>& calls)
+{
+    std::map<std::string, std::map<std::string, std::vector<std::set<std::string>>>> corpus;
+    std::set<std::string> held;
+    std::set<std::string> told;
+    std::vector<std::string> faults;
+    for (JsonCore::Value call : calls) {
+        JsonCore::Value reply = call["reply"];
+        if (call["outcome"] != JsonCore::Value("reply") || call["kind"] == JsonCore::Value("file") ||
+            reply.getType() != JsonCore::kObject || reply["code"] != JsonCore::Value(0)) {
+            continue;
+        }
+        const std::string request = call["name"].getString();
+        if (request == "rplayer.init") {
+            held.clear();
+            noteHeldEntries(reply["data"], held);
+        }
+        if (corpus.count(request) == 0) {
+            corpus[request] = soundWholeEntries(request);
+        }
+        const auto& sound = corpus[request];
+        for (const tide::test::WholePlace& place : tide::test::wholePlaces()) {
+            for (const tide::test::WholeEntry& entry : tide::test::wholeEntries(reply[place.part], place, request)) {
+                const auto soundHere = sound.find(entry.shape);
+                if (soundHere == sound.end() || (place.onlyNew && held.count(heldEntry(entry.names)) != 0)) {
+                    continue;
+                }
+                std::vector<std::string> lacking;
+                bool whole = false;
+                for (const std::set<std::string>& soundEntry : soundHere->second) {
+                    std::vector<std::string> missing = tide::test::membersLacking(entry.members, soundEntry);
+                    whole = whole || missing.empty();
+                    if (lacking.empty() || missing.size() < lacking.size()) {
+                        lacking = std::move(missing);
+                    }
+                }
+                for (const std::string& member : whole ? std::vector<std::string>() : lacking) {
+                    if (told.insert(request + entry.shape + member).second) {
+                        std::string where = place.part;
+                        for (const std::string& name : entry.names) {
+                            where += " \"" + name + "\"";
+                        }
+                        faults.push_back("the road " + road + " receives a reply to " + request + " whose entry " +
+                                         where + ", which the client takes whole, lacks the member" + member +
+                                         " the corpus gives there");
+                    }
+                }
+            }
+        }
+        noteHeldEntries(reply["notice"], held);
     }
     return faults;
 }
@@ -572,8 +677,12 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
         ADD_FAILURE() << fault;
     }
 
-    // The stand-in sends nothing the design does not name for the reply.
+    // The stand-in sends nothing the design does not name for the reply, and where the client
+    // takes an entry whole, every member the design gives it.
     for (const std::string& fault : membersNotInCorpus(GetParam(), run.calls)) {
+        ADD_FAILURE() << fault;
+    }
+    for (const std::string& fault : wholeEntriesLackingMembers(GetParam(), run.calls)) {
         ADD_FAILURE() << fault;
     }
 
@@ -658,6 +767,40 @@ TEST(RoadScripts, AReplyTheClientRefusesFailsItsRoadNamingTheRequestAndTheField)
     expected.pushBack(JsonCore::Value(line));
     road["expected_log"] = JsonCore::Value(expected);
     EXPECT_EQ(logFaults("refused_reply", run.outcome.output, road), std::vector<std::string>{});
+}
+
+// Where the client takes an entry whole, a reply whose entry lacks a member the corpus gives there
+// fails its road, naming the request, the entry and the member: the client would lose it. A held
+// card's change, merged member by member, passes; a new card is taken whole and is checked.
+TEST(RoadScripts, AnEntryTheClientTakesWholeThatLacksAMemberFailsItsRoad)
+{
+    const auto logged = [](const char* name, const char* reply) {
+        JsonCore::Value call{JsonCore::Object()};
+        call["kind"] = "game";
+        call["name"] = name;
+        call["outcome"] = "reply";
+        call["reply"].loadFromString(reply);
+        return call;
+    };
+    const std::vector<JsonCore::Value> calls = {
+        logged("rplayer.init", R"({"code": 0, "data": {"cards": {"3": {"id": 3, "key": "card_1001"}}}})"),
+        logged("rplayer.get_ach_award",
+               R"({"code": 0, "data": {"error": 0}, "notice": {"achievement": {"0001": {"2": {"is_gain": 1}}}}})"),
+        logged("rplayer.get_ach_award", R"({"code": 0, "data": {"error": 0},
+               "notice": {"achievement": {"0001": {"3": {"status": 1, "is_gain": 1, "num": 13}}}}})"),
+        logged("rcard.draw", R"({"code": 0, "data": {"error": 0}, "notice": {"cards": {"3": {"lock": 1}}}})"),
+        logged("rcard.draw", R"({"code": 0, "data": {"error": 0}, "notice": {"cards": {"44": {"lock": 1}}}})"),
+    };
+    const std::vector<std::string> faults = wholeEntriesLackingMembers("partial", calls);
+    const std::string grade =
+        "the road partial receives a reply to rplayer.get_ach_award whose entry notice "
+        "\"achievement\" \"0001\" \"2\", which the client takes whole, lacks the member ";
+    ASSERT_GE(faults.size(), 3u) << testing::PrintToString(faults);
+    EXPECT_EQ(grade + "\"num\" the corpus gives there", faults[0]);
+    EXPECT_EQ(grade + "\"status\" the corpus gives there", faults[1]);
+    for (std::size_t i = 2; i < faults.size(); ++i) {
+        EXPECT_NE(std::string::npos, faults[i].find("rcard.draw whose entry notice \"cards\" \"44\"")) << faults[i];
+    }
 }
 
 TEST(RoadScripts, APictureIsToldByItsOwnLineWithWhatCoveredIt)

@@ -242,4 +242,42 @@ TEST_F(DemoScenarioRun, ASeaMonstersFightStartsFromTheHitPointsOfItsPage)
     }
 }
 
+// The returning player's Castle Builder II, claimed, is told whole: reached, claimed and its count,
+// so the list shows it claimed and not back at nothing; the grade it opens counts from his level.
+TEST_F(DemoScenarioRun, AClaimedAchievementGradeIsToldWhole)
+{
+    ask("rplayer.init");
+    ASSERT_EQ(ask("rplayer.init")["data"]["achievement"]["0001"]["2"],
+              json({{"status", 1}, {"is_gain", 0}, {"num", 12}}));
+    const json claim = ask("rplayer.get_ach_award", {"0001", 2});
+    ASSERT_EQ(claim["data"]["error"], 0);
+    EXPECT_EQ(claim["notice"]["achievement"]["0001"]["2"], json({{"status", 1}, {"is_gain", 1}, {"num", 12}}));
+    EXPECT_EQ(claim["notice"]["achievement"]["0001"]["3"], json({{"status", 0}, {"is_gain", 0}, {"num", 12}}));
+}
+
+// The friends' sea monsters follow the returning player's fight: the one he fought shows on the
+// list the hit points and on its page the attacks his fight left it, the others as they were.
+TEST_F(DemoScenarioRun, TheFriendsSeaMonstersFollowHisFight)
+{
+    ask("rplayer.init");
+    ask("rplayer.init");
+    const json before = ask("rfriend.get_monster_list")["data"]["monster_list"];
+    ASSERT_EQ(ask("monster.get_monster", {"20008"})["data"]["monster_role_info"]["fight_times"], 5);
+    ASSERT_EQ(ask("monster.attack", {"20008", 0})["data"]["error"], 0);
+    const json page = ask("monster.get_monster", {"20008"})["data"];
+    EXPECT_EQ(page["monster_role_info"]["fight_times"], 4);
+    EXPECT_LT(page["monster_base_info"]["hp"], 30000);
+    const json after = ask("rfriend.get_monster_list")["data"]["monster_list"];
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i]["uid"].dump());
+        if (after[i]["uid"] == "20008") {
+            EXPECT_EQ(after[i]["monster_hp"], page["monster_base_info"]["hp"]);
+            EXPECT_EQ(after[i]["monster_alive"], 1);
+        } else {
+            EXPECT_EQ(after[i], before[i]);
+        }
+    }
+}
+
 }  // namespace

@@ -215,6 +215,15 @@ const RuleCase kCases[] = {
      R"({"name": "price", "for": "daily_task"})", "rdailytask.award", R"(["2"])", R"({"data": {"error": 1}})"},
     {"a level reward above the player's level pays nothing", R"({"act": {"grade_reward": {"15": 0}}})",
      R"({"name": "price", "for": "level_reward"})", "ract.grade_reward", "[15]", R"({"data": {"error": 1}})"},
+    {"the honour shop spends what is still buyable of the goods and tells its counts whole",
+     R"({"module": {"match": {"shop_info": {"honor_1": 2, "honor_2": 1}}}})",
+     R"({"name": "price", "for": "shop", "table": "match_shop.xml"})", "rmatch.buy", R"(["honor_1", 1])",
+     R"({"data": {"error": 0}, "notice": {"base": {"honor": 1080}, "module": {"match": {"shop_info":
+         {"honor_1": 1, "honor_2": 1}}}}})"},
+    {"the honour shop refuses more of a goods than is still buyable",
+     R"({"module": {"match": {"shop_info": {"honor_1": 2}}}})",
+     R"({"name": "price", "for": "shop", "table": "match_shop.xml"})", "rmatch.buy", R"(["honor_1", 3])",
+     R"({"data": {"error": 1}})"},
     {"a chapter cleared pays its row's pass award, once", R"({"chapters": {"chapter_1": {"pass_is_award": 0}}})",
      R"({"name": "price", "for": "chapter_award"})", "rchapter.get_award", R"(["chapter_1", 1])",
      R"({"data": {"error": 0}, "notice": {"base": {"copper": 50500}, "chapters": {"chapter_1": {"pass_is_award": 1}}}})"},
@@ -226,6 +235,10 @@ const RuleCase kCases[] = {
      R"({"data": {"error": 1}})"},
     {"a task box its stars have not earned pays nothing",
      R"({"chapters_task": {"chapter_1": {"tasks": [{"status": 1}, {"status": 0}]}}})",
+     R"({"name": "price", "for": "chapter_task"})", "rplayer.get_chapter_task_award", R"(["task_1_2"])",
+     R"({"data": {"error": 1}})"},
+    {"a task box marked ready whose six stars the chapter's missions (three) do not hold pays nothing",
+     R"({"chapters_task": {"chapter_1": {"tasks": [{"status": 2}, {"status": 1}]}}})",
      R"({"name": "price", "for": "chapter_task"})", "rplayer.get_chapter_task_award", R"(["task_1_2"])",
      R"({"data": {"error": 1}})"},
     {"the witch pays nothing while no window is open", R"({"act": {"witch": {"0": 0, "1": 0, "2": 0, "3": 0}}})",
@@ -269,8 +282,9 @@ const RuleCase kCases[] = {
     {"a rite runs the hours of the option chosen", R"({"module": {"get_mana": {"status": 1, "cd": 0, "index": -1}}})",
      R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[2]",
      R"({"data": {"error": 0}, "notice": {"module": {"get_mana": {"status": 0, "cd": 28800, "index": 2}}}})"},
-    {"no rite starts while the last one's mana waits", R"({"module": {"get_mana": {"status": 0, "cd": 0, "index": 1}}})",
-     R"({"name": "price", "for": "rite"})", "rtower.start_rite", "[0]", R"({"data": {"error": 1}})"},
+    {"no rite starts while the last one's mana waits",
+     R"({"module": {"get_mana": {"status": 0, "cd": 0, "index": 1}}})", R"({"name": "price", "for": "rite"})",
+     "rtower.start_rite", "[0]", R"({"data": {"error": 1}})"},
     {"an ally's level award pays the ally table's row and is his once",
      R"({"base": {"union_award_info": {"20001": {"level": [1], "vip": []}}}})",
      R"({"name": "price", "for": "union_award"})", "rfriend.gain_union_award", R"(["level", "20001", 2])",
@@ -605,7 +619,8 @@ const PayCase kPays[] = {
     {"ritem.open_key_box", "[606]", R"({"box_sunken": -1, "key_sunken": -1, "gold": 15, "windbottle": 2})"},
     {"rtavern.pay_enlist", "[15]", R"({"copper": -15, "hp": 15})"},
     {"rfriend.help", R"(["20001"])", R"({"copper": -100, "honor": 5})"},
-    {"rfriend.batch_help", "[]", R"({"copper": -300, "honor": 15})"},
+    // The batch helps the two of its three not helped yet.
+    {"rfriend.batch_help", "[]", R"({"copper": -200, "honor": 10})"},
     {"rcard.star_energy", "[]", R"({"star": -5, "copper": -2500, "star_level": 1})"},
     {"rplayer.unlock_bag", "[]", R"({"copper": -8000, "max_card_count": 5})"},
     {"rplayer.unlock_storage", "[]", R"({"copper": -5000, "max_item_count": 4})"},
@@ -650,14 +665,13 @@ struct ClaimCase {
     int times;         // the claims it pays (a single recharge waiting twice pays twice)
 };
 
-// Every row of every claim the returning player can reach in the demo, each its table's row: the
-// chapter's task box his stars earned, his reached achievements, the opening bag's claimable days,
+// Every row of every claim the returning player can reach in the demo, each its table's row: his
+// reached achievements, the opening bag's claimable days,
 // the witch's open window, the first-recharge gift, the recharge activities' reached levels, the
 // single recharges waiting, his award box, the arena's daily tier his score reached, the daily
 // share, his killed sea monster, the box mission, the level rewards, the finished daily task, the
 // mana rite and the plunder.
 const ClaimCase kClaims[] = {
-    {"rplayer.get_chapter_task_award", R"(["task_1_2"])", R"({"copper": 1000, "box_supply": 1})", 1},
     {"rplayer.get_ach_award", R"(["0001", 2])", R"({"gold": 20, "box_supply": 1})", 1},
     {"rplayer.get_ach_award", R"(["0004", 1])", R"({"honor": 100})", 1},
     {"ract.login_reward", "[3]", R"({"cards": 1, "scroll_exp_1": 2, "material_iron": 5})", 1},
@@ -825,8 +839,6 @@ struct ShownCase {
 // shows, read as the client reads it: the design table row, or the record's entry, its panel or
 // tip reads.
 const ShownCase kShownClaims[] = {
-    {"rplayer.get_chapter_task_award", R"(["task_1_2"])",
-     [](const Seen&) { return chapterTaskAwards("chapter_1", "task_1_2"); }},
     {"rplayer.get_ach_award", R"(["0001", 2])", [](const Seen&) { return achievementAwards("0001", "2"); }},
     {"rplayer.get_ach_award", R"(["0004", 1])", [](const Seen&) { return achievementAwards("0004", "1"); }},
     {"ract.login_reward", "[3]", [](const Seen&) { return loginDayAwards(3); }},
@@ -885,6 +897,10 @@ const ShownCase kShownClaims[] = {
      [](const Seen&) { return json::array({asJson(ChapterTable.find("chapter_1")->clearing_all.getAt(0))}); },
      "{}",
      {{"rmission.attack", R"(["1003"])"}, {"rmission.attack", R"(["1003"])"}}},
+    // The ready task box of six stars, once the third mission won brings his chapter's stars to
+    // them.
+    {"rplayer.get_chapter_task_award", R"(["task_1_2"])",
+     [](const Seen&) { return chapterTaskAwards("chapter_1", "task_1_2"); }},
 };
 
 // The player's whole experience: what his levels took (the castle table's rows below his level)
@@ -1017,26 +1033,43 @@ TEST(ScenarioRules, AWinMakesTheBoxesItsStarsEarnReady)
     EXPECT_EQ(2, recordAt(demo, "/chapters_task/chapter_1/tasks/0/status"));
 }
 
-// The new player who wins every fight of the first chapter with three stars clears it and
-// perfects it, its box stage left unopened, and claims its pass and perfect awards once each;
-// the chapter cleared moves the count of the achievement that counts chapters.
-TEST(ScenarioRules, TheFightsWonClearAChapterWhoseBoxStageStaysShut)
+// The new player clears the first chapter when he wins the mission its pass panel names (the
+// first of its missions, in the client's table's key order, that opens a chapter), and the count
+// of the achievement that counts chapters moves then; winning every fight with three stars
+// perfects it, its box stage left unopened. He claims its pass and perfect awards once each.
+TEST_F(ClientTables, TheChapterIsClearedByThePassMissionItsPanelNames)
 {
+    std::string pass;
+    const json missions = asJson(entryOf(ChapterMissionTable, "chapter_1"));
+    for (const auto& mission : missions.items()) {
+        const std::string opens = mission.value().value("open_chapter", "");
+        if (pass.empty() && !opens.empty() && opens != "0") {
+            pass = mission.key();
+        }
+    }
+    ASSERT_EQ("1002", pass) << "the panel names the second mission";
+
     DemoRecord demo(false);
     ASSERT_TRUE(demo.started()) << demo.error();
     ASSERT_EQ(0, demo.ask("rplayer.init_role", {"card_2001", "Ada"})["data"].value("error", 0));
     ASSERT_EQ(0, demo.ask("rplayer.set_lineup", {"f1", {1}, "base"})["data"].value("error", 0));
     EXPECT_NE(0, demo.ask("rchapter.get_award", {"chapter_1", 1})["data"]["error"]) << "not cleared yet";
+    bool passWon = false;
     for (const char* mission : {"1001", "1002", "1003", "1005"}) {
         SCOPED_TRACE(mission);
-        EXPECT_EQ(0, recordAt(demo, "/chapters/chapter_1/status")) << "a fight is left";
         const json fight = demo.ask("rmission.attack", {mission});
         ASSERT_EQ(0, valueAt(fight, "/data/error")) << fight.dump().substr(0, 600);
         EXPECT_EQ(3, recordAt(demo, "/missions/" + std::string(mission) + "/star"));
+        const bool passing = mission == pass;
+        passWon = passWon || passing;
+        EXPECT_EQ(passWon ? 1 : 0, recordAt(demo, "/chapters/chapter_1/status"));
+        // The notice tells the clearing with the fight that clears, and only then.
+        EXPECT_EQ(passing ? json(1) : json(), valueAt(fight, "/notice/chapters/chapter_1/status"));
+        EXPECT_EQ(passing ? json({{"status", 1}, {"is_gain", 0}, {"num", 1}}) : json(),
+                  valueAt(fight, "/notice/achievement/0002/1"));
+        EXPECT_EQ(std::string(mission) == "1005" ? 1 : 0, recordAt(demo, "/chapters/chapter_1/perfect"));
     }
     EXPECT_EQ(0, recordAt(demo, "/missions/1004/attack_times")) << "the box stage is not fought";
-    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/status"));
-    EXPECT_EQ(1, recordAt(demo, "/chapters/chapter_1/perfect"));
     EXPECT_EQ(json({{"status", 1}, {"is_gain", 0}, {"num", 1}}), recordAt(demo, "/achievement/0002/1"));
 
     const long long copper = demo.holding("copper");
@@ -1111,6 +1144,114 @@ TEST(ScenarioRules, ASeaMonsterFoughtKeepsTheHitPointsTheFightLeftIt)
     const json again = demo.ask("monster.attack", {"20417", 0});
     EXPECT_EQ(valueAt(after, "/hp"), valueAt(again, "/data/battle_data/base/opp/warrior_infos/5/hp"))
         << "the next fight starts where the last left it";
+}
+
+// A sea monster's attacks are spent as its page counts them, one an attack and three for the
+// triple attack, which also costs the table's price in cash; more than are left is refused
+// (error 2) and changes nothing.
+TEST(ScenarioRules, ASeaMonsterAttackSpendsThePlayersAttacks)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    const auto attacksLeft = [&demo] {
+        return valueAt(demo.ask("monster.get_monster", {"20417"}), "/data/monster_role_info/fight_times");
+    };
+    ASSERT_EQ(5, attacksLeft());
+    ASSERT_EQ(0, valueAt(demo.ask("monster.attack", {"20417", 0}), "/data/error"));
+    EXPECT_EQ(4, attacksLeft());
+    const long long cash = demo.holding("cash");
+    ASSERT_EQ(0, valueAt(demo.ask("monster.attack", {"20417", 1}), "/data/error"));
+    EXPECT_EQ(1, attacksLeft());
+    EXPECT_EQ(-1200, demo.holding("cash") - cash);
+    EXPECT_EQ(2, valueAt(demo.ask("monster.attack", {"20417", 1}), "/data/error")) << "three wanted, one left";
+    ASSERT_EQ(0, valueAt(demo.ask("monster.attack", {"20417", 0}), "/data/error"));
+    EXPECT_EQ(0, attacksLeft());
+    const json refused = demo.ask("monster.attack", {"20417", 0});
+    EXPECT_EQ(2, valueAt(refused, "/data/error"));
+    EXPECT_FALSE(refused.contains("notice")) << refused.dump();
+    EXPECT_EQ(5, valueAt(demo.ask("monster.get_monster", {"20008"}), "/data/monster_role_info/fight_times"))
+        << "another owner's monster keeps its own count";
+}
+
+// The friends' list shows each monster as its page does once the player fought it: the hit
+// points his fight left it, killed when none is left; a killed monster is fought no more.
+TEST(ScenarioRules, TheFriendsMonsterListShowsAFoughtMonsterAsItsPageDoes)
+{
+    const json page = json::parse(R"({"monster_base_info": {"monster_key": "boss_kraken", "level": 1, "hp": 10,
+        "max_hp": 60000, "cd": 600, "alive": 1, "is_kill": 0, "is_award": 0}, "monster_role_info": {"fight_times": 5}})");
+    const json list = json::parse(R"([
+        {"monster_key": "boss_kraken", "uid": "20417", "monster_hp": 10, "monster_max_hp": 60000, "monster_alive": 1},
+        {"monster_key": "boss_kraken", "uid": "20008", "monster_hp": 30000, "monster_max_hp": 120000,
+         "monster_alive": 1}])");
+    const json pageEntry = {{"$rule", "sea_monster"}, {"code", 0}, {"data", page}};
+    const json listEntry = {{"$rule", "sea_monster"}, {"code", 0}, {"data", {{"monster_list", list}}}};
+    const json attackEntry = {
+        {"$rule", {{"name", "fight"}, {"fight", "monster"}}}, {"code", 0}, {"data", json::object()}};
+    RulesRun run(
+        json::object(),
+        {{"monster.get_monster", pageEntry}, {"rfriend.get_monster_list", listEntry}, {"monster.attack", attackEntry}});
+    ASSERT_TRUE(run.started()) << run.error();
+    ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
+    EXPECT_EQ(list, valueAt(run.ask("rfriend.get_monster_list"), "/data/monster_list")) << "as the server gives it";
+    run.ask("monster.get_monster", {"20417"});
+    const json fight = run.ask("monster.attack", {"20417", 0});
+    ASSERT_EQ(1, valueAt(fight, "/data/battle_data/base/result/result")) << "his line-up fells a monster of 10";
+
+    const json shown = valueAt(run.ask("monster.get_monster", {"20417"}), "/data");
+    EXPECT_EQ(0, valueAt(shown, "/monster_base_info/hp"));
+    EXPECT_EQ(0, valueAt(shown, "/monster_base_info/alive"));
+    EXPECT_EQ(1, valueAt(shown, "/monster_base_info/is_kill"));
+    EXPECT_EQ(4, valueAt(shown, "/monster_role_info/fight_times"));
+    json expected = list;
+    expected[0]["monster_hp"] = 0;
+    expected[0]["monster_alive"] = 0;
+    EXPECT_EQ(expected, valueAt(run.ask("rfriend.get_monster_list"), "/data/monster_list"));
+    EXPECT_EQ(1, valueAt(run.ask("monster.attack", {"20417", 0}), "/data/error")) << "killed: nothing to fight";
+}
+
+// The friends' list shows whom the player helped and whom he duelled, and a friend is helped once:
+// the batch helps only those not helped yet.
+TEST(ScenarioRules, TheFriendsListShowsWhomHeHelpedAndDuelled)
+{
+    DemoRecord demo;
+    ASSERT_TRUE(demo.started()) << demo.error();
+    const auto friendEntry = [&demo](const std::string& uid) {
+        for (const json& entry : valueAt(demo.ask("rfriend.get_list"), "/data/friend_list")) {
+            if (entry.value("uid", "") == uid) {
+                return entry;
+            }
+        }
+        return json();
+    };
+    ASSERT_EQ(0, valueAt(friendEntry("20008"), "/is_help"));
+    ASSERT_EQ(0, valueAt(friendEntry("20001"), "/is_try"));
+    ASSERT_EQ(0, valueAt(demo.ask("rfriend.help", {"20008"}), "/data/error"));
+    EXPECT_NE(0, valueAt(demo.ask("rfriend.help", {"20008"}), "/data/error")) << "helped once";
+    ASSERT_EQ(0, valueAt(demo.ask("rfriend.match", {"20001"}), "/data/error"));
+    EXPECT_EQ(1, valueAt(friendEntry("20008"), "/is_help"));
+    EXPECT_EQ(0, valueAt(friendEntry("20008"), "/is_try"));
+    EXPECT_EQ(1, valueAt(friendEntry("20001"), "/is_try"));
+    EXPECT_EQ(0, valueAt(friendEntry("20001"), "/is_help"));
+    ASSERT_EQ(0, valueAt(demo.ask("rfriend.help", {"20001"}), "/data/error"));
+    EXPECT_EQ(json({"20002", "20004"}), valueAt(demo.ask("rfriend.batch_help"), "/data/help_ids"));
+    EXPECT_EQ(json::array(), valueAt(demo.ask("rfriend.batch_help"), "/data/help_ids"));
+}
+
+// A change below an entry the client takes whole (a login day of the opening bag) tells the whole
+// entry as the record holds it after the change, a cool-down in it as the seconds left and never
+// the time it was served.
+TEST(ScenarioRules, AChangeInAnEntryTheClientTakesWholeTellsTheEntryWhole)
+{
+    const json entry = {{"$rule", {{"name", "price"}, {"for", "login_day"}}}, {"code", 0}, {"data", {{"error", 0}}}};
+    RulesRun run(json::parse(R"({"act": {"login_bag": {"3": {"status": 1, "day": 3, "box_cd": 600}}}})"),
+                 {{"ract.login_reward", entry}});
+    ASSERT_TRUE(run.started()) << run.error();
+    run.setClock(kDemoStart);
+    ASSERT_EQ(0, run.ask("rplayer.init")["code"]);
+    run.setClock(kDemoStart + 100);
+    const json reply = run.ask("ract.login_reward", {3});
+    EXPECT_EQ(json::parse(R"({"status": 2, "day": 3, "box_cd": 500})"), valueAt(reply, "/notice/act/login_bag/3"))
+        << reply.dump();
 }
 
 // The compass regains a point a period up to its maximum, and its countdowns run only below it.

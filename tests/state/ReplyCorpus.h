@@ -32,4 +32,35 @@ JsonCore::Value readCorpusFile(const std::string& requestName, std::string* erro
 std::set<std::string> memberPaths(const JsonCore::Value& value, const std::string& part,
                                   const std::string& requestName);
 
+// A place of a reply where the client's merge takes an entry whole instead of member by member:
+// the reply's part ("data" or "notice") and the member names down to the entry, "*" standing for
+// any name; a list there is a list of entries. onlyNew: whole only for an entry the record does
+// not hold yet (an id-keyed section's; a held one takes the members a notice names).
+struct WholePlace {
+    std::string part;
+    std::vector<std::string> path;
+    bool onlyNew = false;
+};
+// Every such place.
+const std::vector<WholePlace>& wholePlaces();
+// A place as its part and names: notice "achievement" * *.
+std::string placeText(const WholePlace& place);
+
+// An object entry of a reply at a whole place.
+struct WholeEntry {
+    // Its member names below the part ({"achievement", "0001", "2"}); a list's element takes the
+    // list's.
+    std::vector<std::string> names;
+    // Its place as memberPaths writes it (notice "achievement" {} {}), a list's element's with [].
+    std::string shape;
+    // Its member paths below that, as memberPaths writes them (' "status"').
+    std::set<std::string> members;
+};
+// The object entries of a reply's part (its "data" or "notice") at the place.
+std::vector<WholeEntry> wholeEntries(const JsonCore::Value& partValue, const WholePlace& place,
+                                     const std::string& requestName);
+// The members of a sound entry that an entry lacks, but those below a list or an id-keyed object
+// of which the entry holds no element, in path order.
+std::vector<std::string> membersLacking(const std::set<std::string>& entry, const std::set<std::string>& sound);
+
 }  // namespace tide::test

@@ -1,4 +1,5 @@
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
+#include "tests/state/ReplyCorpus.h"
 
 namespace {
 
@@ -494,6 +496,136 @@ TEST_F(ReplyMergeTest, EachReplyMergesIntoTheRecordAndPostsItsNotifications)
             mergeCase.after(record(), services);
         }
     }
+}
+
+// A place where the merge takes an entry whole (tests/state/ReplyCorpus.h): a held entry with a
+// member more (set by before, over the fixture player), the reply that brings it without that
+// member, and the entry as the record holds it afterwards, which lacks it.
+struct WholeCase {
+    const char* place;
+    std::function<void(PlayerRecord&)> before;
+    const char* reply;
+    std::function<Value(const PlayerRecord&)> held;
+    const char* expected;
+};
+
+const WholeCase kWholeCases[] = {
+    {R"(notice "awards" *)", nullptr, "{'notice':{'awards':{'a1':{'type':'rum'}}}}",
+     [](const PlayerRecord& r) { return entry(r.awards, "a1"); }, R"({"type":"rum"})"},
+    {R"(notice "achievement" * *)", nullptr, "{'notice':{'achievement':{'castle_level':{'1':{'is_gain':1}}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.achievements, "castle_level"))["1"]; }, R"({"is_gain":1})"},
+    {R"(notice "base" "free_slot_info")", nullptr, "{'notice':{'base':{'free_slot_info':{'slot_1':{'num':1}}}}}",
+     [](const PlayerRecord& r) { return Value(r.freeSlotInfo); }, R"({"slot_1":{"num":1}})"},
+    {R"(notice "base" "troop" *)", [](PlayerRecord& r) { r.troops["troop_archer"] = json("{'lv':1,'n':2}"); },
+     "{'notice':{'base':{'troop':{'troop_archer':{'lv':2}}}}}",
+     [](const PlayerRecord& r) { return entry(r.troops, "troop_archer"); }, R"({"lv":2})"},
+    {R"(notice "base" "base_lineup_info")", nullptr, "{'notice':{'base':{'base_lineup_info':[9]}}}",
+     [](const PlayerRecord& r) { return Value(r.baseLineupInfo); }, "[9]"},
+    {R"(notice "base" "union_award_info")", nullptr, "{'notice':{'base':{'union_award_info':{'u-777':{'level':[1]}}}}}",
+     [](const PlayerRecord& r) { return Value(r.unionAwardInfo); }, R"({"u-777":{"level":[1]}})"},
+    {R"(notice "arena" "daily_award_info")", [](PlayerRecord& r) { r.arena["daily_award_info"] = json("[0,1]"); },
+     "{'notice':{'arena':{'daily_award_info':[2]}}}",
+     [](const PlayerRecord& r) { return entry(r.arena, "daily_award_info"); }, "[2]"},
+    {R"(notice "building" "castle" "postions")", nullptr,
+     "{'notice':{'building':{'castle':{'postions':{'xt':{'quot':'1'}}}}}}",
+     [](const PlayerRecord& r) { return Value(r.castle)["postions"]; }, R"({"xt":{"quot":"1"}})"},
+    {R"(notice "building" "dock" "meet_player_infos")",
+     [](PlayerRecord& r) { r.dock["meet_player_infos"] = json("[{'uid':'u0','name':'Tarn'}]"); },
+     "{'notice':{'building':{'dock':{'meet_player_infos':[{'uid':'u1'}]}}}}",
+     [](const PlayerRecord& r) { return Value(r.dock)["meet_player_infos"]; }, R"([{"uid":"u1"}])"},
+    {R"(notice "building" "dock" "raid_targets")",
+     [](PlayerRecord& r) { r.dock["raid_targets"] = json("{'1':{'key':'1','status':0},'2':{'key':'2','status':0}}"); },
+     "{'notice':{'building':{'dock':{'raid_targets':{'1':{'status':1}}}}}}",
+     [](const PlayerRecord& r) { return Value(r.dock)["raid_targets"]; }, R"({"1":{"status":1}})"},
+    {R"(notice "building" "tower" "exc_mana_list")",
+     [](PlayerRecord& r) { r.tower["exc_mana_list"] = json("[{'k':0}]"); },
+     "{'notice':{'building':{'tower':{'exc_mana_list':[{'k':1}]}}}}",
+     [](const PlayerRecord& r) { return Value(r.tower)["exc_mana_list"]; }, R"([{"k":1}])"},
+    {R"(notice "act" "turn_card" "already_get_award" *)",
+     [](PlayerRecord& r) { r.turnCard["already_get_award"] = json("{'0':{'type':'gold','num':10}}"); },
+     "{'notice':{'act':{'turn_card':{'already_get_award':{'0':{'type':'rum'}}}}}}",
+     [](const PlayerRecord& r) { return Value(r.turnCard)["already_get_award"]["0"]; }, R"({"type":"rum"})"},
+    {R"(notice "act" "recharge" *)", nullptr, "{'notice':{'act':{'recharge':{'gain_info':{'2':1}}}}}",
+     [](const PlayerRecord& r) { return entry(r.recharge, "gain_info"); }, R"({"2":1})"},
+    {R"(notice "act" "deposit" *)", [](PlayerRecord& r) { r.deposit["gain_info"] = json("{'1':1,'2':0}"); },
+     "{'notice':{'act':{'deposit':{'gain_info':{'2':1}}}}}",
+     [](const PlayerRecord& r) { return entry(r.deposit, "gain_info"); }, R"({"2":1})"},
+    {R"(notice "act" "consume" *)", [](PlayerRecord& r) { r.consume["gain_info"] = json("{'1':1,'2':0}"); },
+     "{'notice':{'act':{'consume':{'gain_info':{'2':1}}}}}",
+     [](const PlayerRecord& r) { return entry(r.consume, "gain_info"); }, R"({"2":1})"},
+    {R"(notice "act" "holiday" *)", [](PlayerRecord& r) { r.holiday["exchange_info"] = json("{'1':1,'2':0}"); },
+     "{'notice':{'act':{'holiday':{'exchange_info':{'2':2}}}}}",
+     [](const PlayerRecord& r) { return entry(r.holiday, "exchange_info"); }, R"({"2":2})"},
+    {R"(notice "act" "vip_bag" *)", [](PlayerRecord& r) { r.vipBag["1"] = json("{'status':0,'day':1}"); },
+     "{'notice':{'act':{'vip_bag':{'1':{'status':4}}}}}", [](const PlayerRecord& r) { return entry(r.vipBag, "1"); },
+     R"({"status":4})"},
+    {R"(notice "act" "login_bag" *)", [](PlayerRecord& r) { r.loginBag["1"] = json("{'status':1,'day':1}"); },
+     "{'notice':{'act':{'login_bag':{'1':{'status':2}}}}}",
+     [](const PlayerRecord& r) { return entry(r.loginBag, "1"); }, R"({"status":2})"},
+    {R"(notice "chapters_task" * *)", nullptr, "{'notice':{'chapters_task':{'chapter_1':{'tasks':[{'status':2}]}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.chapterTasks, "chapter_1"))["tasks"]; }, R"([{"status":2}])"},
+    {R"(notice "module" "friendship" *)", nullptr, "{'notice':{'module':{'friendship':{'1':{'card_id':5}}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.modules, "friendship"))["1"]; }, R"({"card_id":5})"},
+    {R"(notice "module" "match" "shop_info")",
+     [](PlayerRecord& r) { r.modules["match"]["shop_info"] = json("{'goods_1':2,'goods_2':1}"); },
+     "{'notice':{'module':{'match':{'shop_info':{'goods_2':0}}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.modules, "match"))["shop_info"]; }, R"({"goods_2":0})"},
+    {R"(notice "rmodule" "dynamic_nums")",
+     [](PlayerRecord& r) { r.dynamicCounts = json("{'mail':3,'friend':1}").getObject(); },
+     "{'notice':{'rmodule':{'dynamic_nums':{'friend':0}}}}",
+     [](const PlayerRecord& r) { return Value(r.dynamicCounts); }, R"({"friend":0})"},
+    {R"(notice "cards" * "equiped_items")",
+     [](PlayerRecord& r) { r.cards["3"]["equiped_items"] = json("{'1':21,'2':0}"); },
+     "{'notice':{'cards':{'3':{'equiped_items':{'2':5}}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.cards, "3"))["equiped_items"]; }, R"({"2":5})"},
+    {R"(notice "cards" * "unlock_loves")", [](PlayerRecord& r) { r.cards["3"]["unlock_loves"] = json("{'love_1':1}"); },
+     "{'notice':{'cards':{'3':{'unlock_loves':{'love_2':0}}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.cards, "3"))["unlock_loves"]; }, R"({"love_2":0})"},
+    {R"(notice "cards" * "learn_skills")", [](PlayerRecord& r) { r.cards["3"]["learn_skills"] = json("['s1','s2']"); },
+     "{'notice':{'cards':{'3':{'learn_skills':['s3']}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.cards, "3"))["learn_skills"]; }, R"(["s3"])"},
+    {R"(notice "cards" *)", nullptr, "{'notice':{'cards':{'44':{'key':'card_1002','level':2,'bogus':1}}}}",
+     [](const PlayerRecord& r) { return entry(r.cards, "44"); },
+     R"({"bogus":1,"key":"card_1002","level":2,"quality":2,"rank":1})"},
+    {R"(notice "items" *)", nullptr, "{'notice':{'items':{'44':{'key':'item_x','num':1,'bogus':1}}}}",
+     [](const PlayerRecord& r) { return entry(r.items, "44"); }, R"({"bogus":1,"key":"item_x","num":1})"},
+    {R"(notice "lineups" *)", nullptr, "{'notice':{'lineups':{'lineup_9':{'unlock_count':2,'cards':[1]}}}}",
+     [](const PlayerRecord& r) { return entry(r.lineups, "lineup_9"); }, R"({"cards":[1],"unlock_count":2})"},
+    {R"(notice "chapters" *)", nullptr, "{'notice':{'chapters':{'chapter_2':{'status':0,'extra':1}}}}",
+     [](const PlayerRecord& r) { return entry(r.chapters, "chapter_2"); }, R"({"extra":1,"status":0})"},
+    {R"(notice "missions" *)", nullptr,
+     "{'notice':{'missions':{'1003':{'chapter_key':'chapter_1','star':1,'bogus':1}}}}",
+     [](const PlayerRecord& r) { return Value(entry(r.chapters, "chapter_1"))["missions"]["1003"]; },
+     R"({"bogus":1,"chapter_key":"chapter_1","star":1})"},
+    {R"(data "award_list")",
+     [](PlayerRecord& r) { r.lastAwards = json("[{'type':'gold','key':'gold','num':5}]").getArray(); },
+     "{'data':{'award_list':[{'type':'rum','num':1}]}}", [](const PlayerRecord& r) { return Value(r.lastAwards); },
+     R"([{"num":1,"type":"rum"}])"},
+};
+
+// Each place the road test holds the stand-in to (an entry there must come whole) is one where the
+// merge replaces the entry, not one where it merges members: the list and the merge agree.
+TEST_F(ReplyMergeTest, AnEntryAtAWholePlaceReplacesTheOneHeld)
+{
+    std::set<std::string> places;
+    for (const tide::test::WholePlace& place : tide::test::wholePlaces()) {
+        places.insert(tide::test::placeText(place));
+    }
+    std::set<std::string> rows;
+    for (const WholeCase& c : kWholeCases) {
+        SCOPED_TRACE(c.place);
+        EXPECT_TRUE(rows.insert(c.place).second) << "a second row";
+        EXPECT_EQ(1u, places.count(c.place)) << "not a whole place";
+        record() = PlayerRecord();
+        loadFixturePlayer();
+        if (c.before) {
+            c.before(record());
+        }
+        Value reply = json(c.reply);
+        applyReplyChanges(record(), reply["data"], reply["notice"]);
+        EXPECT_EQ(c.expected, text(c.held(record())));
+    }
+    EXPECT_EQ(places, rows) << "a whole place without its row";
 }
 
 TEST_F(ReplyMergeTest, AbsentAndNullSectionsLeaveTheRecordAsItWas)

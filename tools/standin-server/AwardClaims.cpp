@@ -112,7 +112,20 @@ std::pair<std::string, json> chapterBoxes(const Ledger& ledger, const std::strin
     return {kTaskList, json::array()};
 }
 
-// "rplayer.get_chapter_task_award" [task]: the task's "award_list"; its box must be ready, and is
+// The stars the player's missions of a chapter hold.
+long long chapterStars(const Ledger& ledger, const std::string& chapter)
+{
+    long long stars = 0;
+    for (const auto& mission : ledger.at({"missions"}).items()) {
+        if (toText(member(mission.value(), "chapter_key")) == chapter) {
+            stars = addHeld(stars, toInteger(member(mission.value(), "star")));
+        }
+    }
+    return stars;
+}
+
+// "rplayer.get_chapter_task_award" [task]: the task's "award_list"; its box must be ready and its
+// stars ("var3") held by the chapter's missions, whatever a stored record marks; the box is
 // taken.
 void chapterTask(const RuleCall& call, Claim& claim)
 {
@@ -126,7 +139,8 @@ void chapterTask(const RuleCall& call, Claim& claim)
                 continue;
             }
             auto [name, boxes] = chapterBoxes(ledger, chapter);
-            if (i >= boxes.size() || toInteger(member(boxes[i], "status")) != kBoxReady) {
+            if (i >= boxes.size() || toInteger(member(boxes[i], "status")) != kBoxReady ||
+                chapterStars(ledger, chapter) < toInteger(member(tasks[i], "var3"))) {
                 return refuse(claim);
             }
             boxes[i]["status"] = kBoxTaken;
@@ -180,6 +194,7 @@ void achievement(const RuleCall& call, Claim& claim)
         return refuse(claim);
     }
     addAwards(claim, member(row, "awardlist"));
+    // The ledger tells the grade whole, its status and count with it: the client replaces a grade.
     claim.marks.push_back({{"achievement", key, gradeKey, "is_gain"}, 1});
     const std::string nextKey = std::to_string(grade + 1);
     if (next.is_object() && ledger.at({"achievement", key, nextKey}).is_null()) {
@@ -405,24 +420,69 @@ void plunder(const RuleCall& call, Claim& claim)
 }
 
 // "rfriend.help" [uid], "rfriend.batch_help": the friend table's aid award for each friend
-// helped (the entry's "help_ids" for all at once), at its aid price each.
+// helped (for all at once, those of the entry's "help_ids" not helped yet, told as "help_ids"), at
+// its aid price each. A friend is helped once: helping him again is refused.
 void friendHelp(const RuleCall& call, Claim& claim)
 {
     const json& aid = member(member(call.ledger.tables().file("friend.xml"), "friend"), "aid");
-    const long long helped =
-        call.request == "rfriend.batch_help" ? static_cast<long long>(asList(member(call.data, "help_ids")).size()) : 1;
+    const bool batch = call.request == "rfriend.batch_help";
+    const json asked = batch ? asList(member(call.data, "help_ids")) : json::array({callParam(call, 0)});
+    json helped = json::array();
+    for (const json& uid : asked) {
+        const std::string id = toText(uid);
+        if (!id.empty() && call.ledger.keptAt({kFriendsHelped, id}).is_null() &&
+            std::find(helped.begin(), helped.end(), json(id)) == helped.end()) {
+            helped.push_back(id);
+        }
+    }
     const json& award = member(aid, "award");
     const json& cost = member(aid, "cost");
-    if (!award.is_object() || helped < 1) {
+    if (!award.is_object() || (!batch && helped.empty())) {
         return refuse(claim);
     }
+    if (batch) {
+        claim.data["help_ids"] = helped;
+    }
+    const long long count = static_cast<long long>(helped.size());
+    if (count == 0) {
+        return;
+    }
     json paid = award;
-    paid["num"] = helped * toInteger(member(award, "num"));
+    paid["num"] = count * toInteger(member(award, "num"));
     claim.awards.push_back(paid);
     const std::string type = toText(member(cost, "type"));
     if (!type.empty()) {
         claim.pay[Ledger::isBaseCurrency(type) ? type : toText(member(cost, "key"))] +=
-            helped * toInteger(member(cost, "num"));
+            count * toInteger(member(cost, "num"));
+    }
+    for (const json& uid : helped) {
+        claim.keeps.push_back({{kFriendsHelped, uid.get<std::string>()}, 1});
+    }
+}
+
+// "rfriend.get_list": the entry's "friend_list", each friend the player helped shown helped
+// ("is_help" 1) and each he duelled shown tried ("is_try" 1).
+void friendList(const RuleCall& call, Claim& claim)
+{
+    json friends = member(call.data, "friend_list");
+    if (!friends.is_array()) {
+        return;
+    }
+    const json before = friends;
+    for (json& entry : friends) {
+        const std::string uid = toText(member(entry, "uid"));
+        if (!entry.is_object() || uid.empty()) {
+            continue;
+        }
+        if (!call.ledger.keptAt({kFriendsHelped, uid}).is_null()) {
+            entry["is_help"] = 1;
+        }
+        if (!call.ledger.keptAt({kFriendsTried, uid}).is_null()) {
+            entry["is_try"] = 1;
+        }
+    }
+    if (friends != before) {
+        claim.data["friend_list"] = friends;
     }
 }
 
@@ -633,6 +693,7 @@ const NamedClaim kClaims[] = {
     {"arena_daily", arenaDaily},
     {"plunder", plunder},
     {"friend_help", friendHelp},
+    {"friends", friendList},
     {"arena_energy", arenaEnergy},
     {"star_power", starPower},
     {"unlock_storage",
@@ -683,12 +744,7 @@ void updateChapterTasks(Ledger& ledger, const std::string& chapter)
     if (tasks.empty()) {
         return;
     }
-    long long stars = 0;
-    for (const auto& mission : ledger.at({"missions"}).items()) {
-        if (toText(member(mission.value(), "chapter_key")) == chapter) {
-            stars += toInteger(member(mission.value(), "star"));
-        }
-    }
+    const long long stars = chapterStars(ledger, chapter);
     auto [name, boxes] = chapterBoxes(ledger, chapter);
     const json before = boxes;
     for (std::size_t i = 0; i < tasks.size(); ++i) {

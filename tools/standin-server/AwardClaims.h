@@ -26,6 +26,10 @@ struct Claim {
     int error = 0;
 };
 
+// What the server keeps of the player's friends, by uid: those he helped, those he duelled.
+constexpr char kFriendsHelped[] = "friends_helped";
+constexpr char kFriendsTried[] = "friends_tried";
+
 // The claim the price rule's option "for" names, for this call; false when it names none.
 bool findClaim(const RuleCall& call, const std::string& what, Claim& claim);
 // Marks a paid claim taken.
@@ -58,6 +62,13 @@ constexpr long long kCompassPeriod = 600;
 // of that key, as the client keeps them), null when none.
 nlohmann::json seaMonsters(DesignTables& tables);
 nlohmann::json seaMonsterRow(DesignTables& tables, const std::string& key);
+// A sea monster's page ("monster.get_monster" data: "monster_base_info", "monster_role_info") as
+// the player's fights left the owner's monster: the hit points his last fight left it (none left:
+// "alive" 0, "is_kill" 1) and the attacks he has left ("fight_times"); a monster he has not
+// fought as the page gives it.
+nlohmann::json seaMonsterAsFought(const Ledger& ledger, const std::string& owner, nlohmann::json page);
+// After a fight of the owner's monster (keepSeaMonsterFought): the attacks the player has left on it.
+void keepSeaMonsterAttacks(Ledger& ledger, const std::string& owner, long long left);
 
 // An award as a reply shows it and the record takes it: {"type", "key", "num"}, the count an
 // integer (a table holds it as text) and a base value's key its type when the table leaves it empty.

@@ -10,7 +10,8 @@
 //
 // Options: "fight" names the kind: "mission" ("rmission.attack" [mission]), "sweep"
 // ("rmission.sweep" [mission, 0 once | 1 up to ten times]), "monster" ("monster.attack"
-// [owner, ...]: the monster of the owner's page, "monster.get_monster"), "arena" ("rarena.fight"
+// [owner, 0 once | 1 three times]: the monster of the owner's page, "monster.get_monster", at the
+// attacks the page counts), "arena" ("rarena.fight"
 // [index in "rarena.enter"'s "opp_list"]), "ladder" ("rmatch.attack" [uid in "rmatch.init"'s
 // "opp_list"]), "duel" ("rfriend.match" [uid in "rfriend.get_list"'s "friend_list"]), "raid"
 // ("rdock.attack_raid" [uid of the dock's "meet_player_infos"]) and "island" ("island.do_fight"
@@ -32,6 +33,8 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMostSweeps = 10;
+// The sea monster's triple attack: three attacks at once, for the table's price in cash.
+constexpr long long kTripleAttacks = 3;
 // A mission's crews are half as hardy as a player's card of their level.
 constexpr long long kCrewShare = 2;
 // Where a mission's crew stands: its leader in the middle, the others beside him.
@@ -203,11 +206,11 @@ BattleSide missionCrew(DesignTables& tables, const json& mission)
     return side;
 }
 
-// The sea monster of the owner's page as it was shown: its card, level and hit points left.
-BattleSide monsterSide(const RuleCall& call, std::string& monsterKey)
+// The sea monster of the owner's page as it was shown and his fights left it: its card, level
+// and hit points left.
+BattleSide monsterSide(const RuleCall& call, const json& page, std::string& monsterKey)
 {
     DesignTables& tables = call.ledger.tables();
-    const json page = member(call.book.shown("monster.get_monster", callParam(call, 0)), "monster_base_info");
     // A page that names no monster of the table is fought as the table's first.
     json boss = seaMonsterRow(tables, toText(member(page, "monster_key")));
     const json bosses = seaMonsters(tables);
@@ -313,15 +316,37 @@ json missionState(Ledger& ledger, const json& row, const std::string& key, const
 // nothing of it.
 constexpr long long kBoxStageType = 100;
 
-// A won mission opens the missions that require it and the chapter it leads to; a chapter
-// whose fights are all won is cleared, and perfect when they all have three stars.
+// Whether a mission opens a chapter when won.
+bool opensChapter(const json& mission)
+{
+    const std::string opened = toText(member(mission, "open_chapter"));
+    return !opened.empty() && opened != "0";
+}
+
+// A chapter's pass mission, the one its pass award panel names: the first of its missions in key
+// order that opens a chapter; empty when none does (the last chapter).
+std::string passMission(const json& missions)
+{
+    std::string pass;
+    for (const json& mission : missions) {
+        const std::string key = toText(member(mission, "key"));
+        if (opensChapter(mission) && (pass.empty() || key < pass)) {
+            pass = key;
+        }
+    }
+    return pass;
+}
+
+// A won mission opens the missions that require it and the chapter it leads to. Its chapter is
+// cleared once its pass mission is won, or, when it has none, once all its fights are won; it is
+// perfect once all its fights have three stars.
 void missionWon(Ledger& ledger, const std::string& key, const std::string& chapter, const json& row)
 {
     DesignTables& tables = ledger.tables();
     for (const json& chapterRow : tables.rows("chapter.xml")) {
         const std::string chapterKey = toText(member(chapterRow, "key"));
         const std::string file = toText(member(chapterRow, "mission"));
-        bool cleared = true;
+        bool allWon = true;
         bool perfect = true;
         std::size_t fights = 0;
         const json missions = file.empty() ? json::array() : tables.rows("chapter_info/" + file);
@@ -335,11 +360,14 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
             }
             ++fights;
             const json& state = ledger.at({"missions", missionKey});
-            cleared = cleared && toInteger(member(state, "status")) == 1;
+            allWon = allWon && toInteger(member(state, "status")) == 1;
             perfect = perfect && toInteger(member(state, "star")) >= 3;
         }
         const json& held = ledger.at({"chapters", chapterKey});
         if (chapterKey == chapter && held.is_object() && fights > 0) {
+            const std::string pass = passMission(missions);
+            const bool cleared =
+                pass.empty() ? allWon : toInteger(member(ledger.at({"missions", pass}), "status")) == 1;
             if (cleared && toInteger(member(held, "status")) != 1) {
                 ledger.set({"chapters", chapterKey, "status"}, 1);
                 ledger.countAchievements(Ledger::Counted::ChaptersCleared, 1);
@@ -350,7 +378,7 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
         }
     }
     const std::string opened = toText(member(row, "open_chapter"));
-    if (!opened.empty() && opened != "0" && !ledger.at({"chapters", opened}).is_object()) {
+    if (opensChapter(row) && !ledger.at({"chapters", opened}).is_object()) {
         ledger.set({"chapters", opened},
                    {{"status", 0}, {"perfect", 0}, {"pass_is_award", 0}, {"perfect_is_award", 0}});
     }
@@ -361,6 +389,7 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
 RuleAnswer fightRule(const RuleCall& call)
 {
     RuleAnswer answer;
+    call.ledger.setTime(call.now);
     Ledger& ledger = call.ledger;
     DesignTables& tables = ledger.tables();
     const std::string kindName = toText(member(call.options, "fight"));
@@ -391,6 +420,10 @@ RuleAnswer fightRule(const RuleCall& call)
     std::string missionKey;
     std::string chapter;
     std::string monsterKey;
+    // A sea monster's attacks: those this fight spends and those its page leaves him.
+    long long monsterAttacks = 0;
+    long long monsterAttacksLeft = 0;
+    bool attacksCounted = false;
     switch (kind->battleType) {
         case kMission:
         case kSweep: {
@@ -417,10 +450,28 @@ RuleAnswer fightRule(const RuleCall& call)
             experience = toInteger(member(member(mission, "mustaward"), "num"));
             break;
         }
-        case kMonster:
-            opp = monsterSide(call, monsterKey);
+        case kMonster: {
+            const std::string owner = callParam(call, 0);
+            const json page = seaMonsterAsFought(ledger, owner, call.book.shown("monster.get_monster", owner));
+            const json& base = member(page, "monster_base_info");
+            const json& attacksLeft = member(member(page, "monster_role_info"), "fight_times");
+            // A monster its page shows killed is fought no more.
+            if (!member(base, "alive").is_null() && toInteger(member(base, "alive")) == 0) {
+                answer.error = kErrorRefused;
+                return answer;
+            }
+            monsterAttacks = callParam(call, 1) == "1" ? kTripleAttacks : 1;
+            // The page tells the attacks he has left; without one there is nothing to count.
+            attacksCounted = !attacksLeft.is_null();
+            monsterAttacksLeft = toInteger(attacksLeft);
+            if (attacksCounted && monsterAttacksLeft < monsterAttacks) {
+                answer.error = kErrorNoAttacksLeft;
+                return answer;
+            }
+            opp = monsterSide(call, base, monsterKey);
             answer.data["monster_key"] = monsterKey;
             break;
+        }
         case kArena:
             opp = opponentCrew(call, shownEntry(call, "rarena.enter", "opp_list", nullptr), "card_key", "lineup_key");
             break;
@@ -458,6 +509,10 @@ RuleAnswer fightRule(const RuleCall& call)
     std::map<std::string, long long> spent;
     if (kind->battleType == kMission || kind->battleType == kSweep) {
         spent["compass"] = times;
+    }
+    if (monsterAttacks == kTripleAttacks) {
+        spent["cash"] +=
+            toInteger(member(member(member(tables.file("friend_boss.xml"), "friend_boss"), "config"), "triple_cost"));
     }
     for (const auto& amount : pay.items()) {
         spent[amount.key()] += toInteger(amount.value());
@@ -503,8 +558,17 @@ RuleAnswer fightRule(const RuleCall& call)
         ledger.give({{"type", type}, {"key", type}, {"num", toInteger(member(call.data, "add_num"))}});
     }
     if (kind->battleType == kMonster) {
-        // The monster keeps what the fight left it, for its page to show.
-        keepSeaMonsterFought(ledger, callParam(call, 0), monsterKey, end.oppHpLeft);
+        // The monster keeps what the fight left it (a triple attack strikes three times) and the
+        // attacks are spent, for its page to show.
+        const long long start = opp.fighters.front().hp;
+        keepSeaMonsterFought(ledger, callParam(call, 0), monsterKey, start - (start - end.oppHpLeft) * monsterAttacks);
+        if (attacksCounted) {
+            keepSeaMonsterAttacks(ledger, callParam(call, 0), monsterAttacksLeft - monsterAttacks);
+        }
+    }
+    if (kind->battleType == kDuel) {
+        // The friend's card shows the duel fought.
+        ledger.keep({kFriendsTried, callParam(call, 0)}, 1);
     }
     if (kind->battleType == kArena && won) {
         ledger.countAchievements(Ledger::Counted::ArenaWins, 1);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/standin-server/DesignTables.h"
+#include "tools/standin-server/PlayerBook.h"
 
 namespace standin {
 
@@ -25,6 +26,29 @@ constexpr int kEquipmentSlots = 5;
 constexpr int kTroopShare = 3;
 
 const json kNull;
+// The mark the record keeps beside a cool-down: when it was served.
+const std::string kServedMark = "$at";
+
+bool isServedMark(const std::string& name)
+{
+    return name.size() > kServedMark.size() &&
+           name.compare(name.size() - kServedMark.size(), kServedMark.size(), kServedMark) == 0;
+}
+
+// A value without the record's serving marks, for a notice made without the reply's time.
+json withoutStamps(const json& value)
+{
+    if (!value.is_object()) {
+        return value;
+    }
+    json kept = json::object();
+    for (const auto& member : value.items()) {
+        if (!isServedMark(member.key())) {
+            kept[member.key()] = withoutStamps(member.value());
+        }
+    }
+    return kept;
+}
 
 std::string idText(int id)
 {
@@ -62,27 +86,120 @@ const json& Ledger::at(const Path& path) const
     return *value;
 }
 
-void Ledger::set(const Path& path, json value)
+const std::vector<Ledger::WholePlace>& Ledger::wholePlaces()
 {
-    if (path.empty()) {
-        return;
-    }
-    json* target = &m_record;
-    json* notice = &m_notice;
-    for (const std::string& name : path) {
-        if (!target->is_object()) {
-            *target = json::object();
+    static const std::vector<WholePlace> places = {
+        // The award box, an achievement's grade, and the base values the client replaces.
+        {{"awards", "*"}, false},
+        {{"achievement", "*", "*"}, false},
+        {{"base", "free_slot_info"}, false},
+        {{"base", "troop", "*"}, false},
+        {{"base", "base_lineup_info"}, false},
+        {{"base", "union_award_info"}, false},
+        {{"arena", "daily_award_info"}, false},
+        // The buildings' lists, taken as they come.
+        {{"building", "castle", "postions"}, false},
+        {{"building", "dock", "meet_player_infos"}, false},
+        {{"building", "dock", "raid_targets"}, false},
+        {{"building", "tower", "exc_mana_list"}, false},
+        // The activities' entries, each stored over the one held.
+        {{"act", "turn_card", "already_get_award", "*"}, false},
+        {{"act", "recharge", "*"}, false},
+        {{"act", "deposit", "*"}, false},
+        {{"act", "consume", "*"}, false},
+        {{"act", "holiday", "*"}, false},
+        {{"act", "vip_bag", "*"}, false},
+        {{"act", "login_bag", "*"}, false},
+        {{"chapters_task", "*", "*"}, false},
+        {{"module", "friendship", "*"}, false},
+        {{"module", "match", "shop_info"}, false},
+        {{"rmodule", "dynamic_nums"}, false},
+        // A held card's lists, copied as they come.
+        {{"cards", "*", "equiped_items"}, false},
+        {{"cards", "*", "unlock_loves"}, false},
+        {{"cards", "*", "learn_skills"}, false},
+        // A new entry of an id-keyed section, and a new mission.
+        {{"cards", "*"}, true},
+        {{"items", "*"}, true},
+        {{"lineups", "*"}, true},
+        {{"chapters", "*"}, true},
+        {{"missions", "*"}, true},
+    };
+    return places;
+}
+
+Ledger::Path Ledger::wholeEntryOf(const Path& path)
+{
+    Path outermost;
+    for (const WholePlace& place : wholePlaces()) {
+        if (place.path.size() > path.size()) {
+            continue;
         }
-        target = &(*target)[name];
+        bool matches = true;
+        for (std::size_t i = 0; i < place.path.size() && matches; ++i) {
+            matches = std::string(place.path[i]) == "*" || path[i] == place.path[i];
+        }
+        if (!matches) {
+            continue;
+        }
+        const Path entry(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(place.path.size()));
+        if (place.onlyNew && m_added.count(entry) == 0) {
+            // An entry the client holds takes the members a notice names.
+            if (!at(entry).is_null()) {
+                continue;
+            }
+            m_added.insert(entry);
+        }
+        if (outermost.empty() || entry.size() < outermost.size()) {
+            outermost = entry;
+        }
     }
+    return outermost;
+}
+
+json& Ledger::noticeAt(const Path& path)
+{
+    json* notice = &m_notice;
     for (const std::string& name : noticePath(path)) {
         if (!notice->is_object()) {
             *notice = json::object();
         }
         notice = &(*notice)[name];
     }
-    *target = value;
-    *notice = std::move(value);
+    return *notice;
+}
+
+void Ledger::tellWhole(const Path& entry)
+{
+    const json& held = at(entry);
+    noticeAt(entry) = m_timed ? PlayerBook::asServed(held, m_now) : withoutStamps(held);
+}
+
+void Ledger::set(const Path& path, json value)
+{
+    if (path.empty()) {
+        return;
+    }
+    const Path whole = wholeEntryOf(path);
+    json* parent = &m_record;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (!parent->is_object()) {
+            *parent = json::object();
+        }
+        parent = &(*parent)[path[i]];
+    }
+    if (!parent->is_object()) {
+        *parent = json::object();
+    }
+    // The time a cool-down was served no longer counts for a value set now.
+    parent->erase(path.back() + kServedMark);
+    if (whole.empty()) {
+        (*parent)[path.back()] = value;
+        noticeAt(path) = std::move(value);
+    } else {
+        (*parent)[path.back()] = std::move(value);
+        tellWhole(whole);
+    }
 }
 
 void Ledger::remove(const Path& path)
@@ -90,21 +207,22 @@ void Ledger::remove(const Path& path)
     if (path.empty()) {
         return;
     }
+    const Path whole = wholeEntryOf(path);
     json* parent = &m_record;
-    for (std::size_t i = 0; i + 1 < path.size() && parent->is_object(); ++i) {
-        parent = &(*parent)[path[i]];
+    for (std::size_t i = 0; parent != nullptr && i + 1 < path.size(); ++i) {
+        const auto found = parent->find(path[i]);
+        parent = found != parent->end() ? &*found : nullptr;
     }
-    if (parent->is_object()) {
+    if (parent != nullptr && parent->is_object()) {
         parent->erase(path.back());
+        parent->erase(path.back() + kServedMark);
     }
-    json* notice = &m_notice;
-    for (const std::string& name : noticePath(path)) {
-        if (!notice->is_object()) {
-            *notice = json::object();
-        }
-        notice = &(*notice)[name];
+    m_added.erase(path);
+    if (whole.empty() || whole == path) {
+        noticeAt(path) = nullptr;
+    } else {
+        tellWhole(whole);
     }
-    *notice = nullptr;
 }
 
 const json& Ledger::keptAt(const Path& path) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@ class DesignTables;
 
 // The changes one reply makes to the player's record, as a server makes them: a draft of the
 // record that takes each change at once (so later changes see earlier ones), and the notice
-// that tells the client the same changes, section by section. Prices and awards are counted
+// that tells the client the same changes, section by section. Where the client takes an entry
+// whole instead of member by member (wholePlaces), a change below the entry makes the notice
+// carry the whole entry as the draft holds it after the change. Prices and awards are counted
 // from what the draft holds, never set to fixed values.
 class Ledger {
 public:
@@ -19,6 +22,23 @@ public:
     static constexpr int kMostLevel = 999;
 
     Ledger(nlohmann::json record, DesignTables& tables);
+
+    // A place of the record where the client's merge replaces an entry whole: its path of member
+    // names, "*" standing for any; onlyNew when that holds only for an entry the record did not
+    // hold yet (an id-keyed section's, which the merge otherwise updates member by member).
+    struct WholePlace {
+        std::vector<const char*> path;
+        bool onlyNew;
+    };
+    static const std::vector<WholePlace>& wholePlaces();
+
+    // The time of the reply (seconds since the epoch): a whole entry tells each cool-down it holds
+    // as the seconds left then. Every rule sets it from its call before it changes anything.
+    void setTime(long long now)
+    {
+        m_now = now;
+        m_timed = true;
+    }
 
     const nlohmann::json& record() const { return m_record; }
     const nlohmann::json& notice() const { return m_notice; }
@@ -29,9 +49,10 @@ public:
 
     // The record's value at a path of members ({"building", "market", "lv"}); null when absent.
     const nlohmann::json& at(const Path& path) const;
-    // Sets a value; the notice carries it at the same path.
+    // Sets a value; the notice carries it at the same path, or the whole entry it changes.
     void set(const Path& path, nlohmann::json value);
-    // Removes a member (a card, an item); the notice carries null for it.
+    // Removes a member (a card, an item); the notice carries null for it, or the whole entry it
+    // changes.
     void remove(const Path& path);
     // The server's own value at a path below its kept section; null when absent.
     const nlohmann::json& keptAt(const Path& path) const;
@@ -86,11 +107,23 @@ private:
     // The notice's path of a record path (the daily tasks sit in the record's module).
     static Path noticePath(const Path& path);
     int nextId(const char* section) const;
+    // The path of the whole entry a change at the path falls in, as the record stands before the
+    // change; empty when the client merges the change member by member. An entry new to the
+    // record is noted, so that later changes of this reply tell it whole too.
+    Path wholeEntryOf(const Path& path);
+    // The notice tells what the draft holds at the path (a whole entry), as a reply tells it.
+    void tellWhole(const Path& entry);
+    // A value's place in the notice.
+    nlohmann::json& noticeAt(const Path& path);
 
     nlohmann::json m_record;
     nlohmann::json m_notice = nlohmann::json::object();
     nlohmann::json m_kept = nlohmann::json::object();
     DesignTables& m_tables;
+    // The entries of id-keyed sections this reply added, which the client takes whole.
+    std::set<Path> m_added;
+    long long m_now = 0;
+    bool m_timed = false;
 };
 
 }  // namespace standin

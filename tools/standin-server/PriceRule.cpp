@@ -249,6 +249,17 @@ void buyGoods(const RuleCall& call, Deal& deal, json& after)
         deal.error = kErrorRefused;
         return;
     }
+    after = {{"goods", key}};
+    // The honour shop counts what is still buyable of each goods ("match" "shop_info"): a purchase
+    // spends it, and more than is left is refused.
+    const json& left = call.ledger.at({"module", "match", "shop_info", key});
+    if (left.is_number()) {
+        if (toInteger(left) < count) {
+            deal.error = kErrorRefused;
+            return;
+        }
+        after["left"] = toInteger(left) - count;
+    }
     const json costs = rowEntries(row, "price", "cost");
     const long long shown = shownGoodsPrice(call, key);
     long long firstCost = 0;
@@ -272,7 +283,7 @@ void buyGoods(const RuleCall& call, Deal& deal, json& after)
     if (rise > 0 && !costs.empty()) {
         const long long next = addHeld(firstCost, count * rise);
         deal.data["next_price"] = next;
-        after = {{"goods", key}, {"price", next}};
+        after["price"] = next;
     }
 }
 
@@ -472,6 +483,7 @@ void passRaid(const RuleCall& call, Deal& deal)
 RuleAnswer priceRule(const RuleCall& call)
 {
     RuleAnswer answer;
+    call.ledger.setTime(call.now);
     Ledger& ledger = call.ledger;
     Deal deal;
     Claim claim;
@@ -571,8 +583,13 @@ RuleAnswer priceRule(const RuleCall& call)
         ledger.set({"building", "dock", "raid_targets"}, after["raid_targets"]);
     } else if (what == "raid_pass") {
         ledger.set({"building", "dock", "raid_battle_result"}, kRaidWon);
-    } else if (what == "shop" && after.contains("price")) {
-        ledger.keep({kGoodsPrices, toText(after["goods"])}, after["price"]);
+    } else if (what == "shop") {
+        if (after.contains("price")) {
+            ledger.keep({kGoodsPrices, toText(after["goods"])}, after["price"]);
+        }
+        if (after.contains("left")) {
+            ledger.set({"module", "match", "shop_info", toText(after["goods"])}, after["left"]);
+        }
     }
     markClaimed(ledger, claim);
     answer.data = deal.data;
