@@ -3,6 +3,8 @@
 // declared (a second check finds nothing: no change, no fault). A reply
 // the check failed is dropped by the road: nothing of it is read again. The input's first line names
 // the request; the rest is the reply's JSON, its "data" and "notice" read as the road reads them.
+// The walks part most easily on a null inside a list or an object: the seeds of the demo's requests
+// (make_seeds.py) put one there, and so does the dictionary, reply_declaration.dict.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -8,6 +8,7 @@ openssl command, which enciphers the envelopes independently of our cipher.
 """
 import gzip
 import io
+import json
 import os
 import plistlib
 import re
@@ -185,6 +186,56 @@ def image_seeds():
         write("image_decode", "chunk-past-end-%s.png" % kind.decode(), start + struct.pack(">I", 0x7FFFFFFF) + kind)
 
 
+def null_entries(value):
+    """The value with a null last in each list, the entries before it (its first three) as they
+    were: a null beside entries that read."""
+    if isinstance(value, list):
+        return [null_entries(entry) for entry in value[:3]] + [None]
+    if isinstance(value, dict):
+        return {key: null_entries(member) for key, member in value.items()}
+    return value
+
+
+def null_members(value):
+    """The value with each object's first member that holds no list or object made null, its
+    lists cut to their first three entries."""
+    if isinstance(value, list):
+        return [null_members(entry) for entry in value[:3]]
+    if isinstance(value, dict):
+        made = {key: null_members(member) for key, member in value.items()}
+        for key, member in made.items():
+            if member is not None and not isinstance(member, (list, dict)):
+                made[key] = None
+                break
+        return made
+    return value
+
+
+def reply_seeds():
+    """Seeds of the demo scenario's requests, each from its first reply that is no refusal: one
+    with a null entry in each list, one with a null member in each object. A null sits where
+    the check's fast walk and its full walk could part, each kind apart, so that one does not
+    hide the other. The hand-written seeds stay as they are."""
+    demo = os.path.join(ROOT, "content", "scenarios", "demo")
+    for name in sorted(os.listdir(demo)):
+        if not name.endswith(".json"):
+            continue
+        stored = json.load(open(os.path.join(demo, name)))
+        replies = [reply for reply in (stored if isinstance(stored, list) else [stored])
+                   if isinstance(reply, dict) and "data" in reply and reply.get("code", 0) == 0]
+        if not replies:
+            continue
+        request = name[:-len(".json")]
+        sound = {part: replies[0][part] for part in ("data", "notice") if part in replies[0]}
+        for kind, nulls in (("null-entries", null_entries), ("null-members", null_members)):
+            sent = {"code": 0}
+            sent.update({part: nulls(value) for part, value in sound.items()})
+            if sent == dict({"code": 0}, **sound):
+                continue
+            text = json.dumps(sent, ensure_ascii=False, separators=(",", ":"))
+            write("reply_declaration", kind + "-" + request.replace(".", "-"), request + "\n" + text)
+
+
 if __name__ == "__main__":
     envelope_seeds()
     plist_seeds()
@@ -193,3 +244,4 @@ if __name__ == "__main__":
     settings_seeds()
     tables_seeds()
     image_seeds()
+    reply_seeds()

@@ -94,63 +94,139 @@ TEST(JsonPoolTest, ATreeDroppedOnAnotherThreadIsCountedBackToItsOwn)
 }
 
 #if HARBOUR_JSON_POOL
+// Blocks of every size, all in the calling thread's first slab, every third of them freed once
+// asked and the rest given back when it goes: what a long session leaves scattered where a
+// large tree could go.
+class ScatteredFrees {
+public:
+    ScatteredFrees()
+    {
+        for (int i = 0; i < 8000; ++i) {
+            const std::size_t size = (static_cast<std::size_t>(i) % detail::kPoolClassCount + 1) * detail::kPoolGranule;
+            m_blocks.emplace_back(detail::poolAllocate(size), size);
+        }
+    }
+    ~ScatteredFrees()
+    {
+        for (const auto& [block, size] : m_blocks) {
+            if (!holds(block)) {
+                detail::poolRelease(block, size);
+            }
+        }
+    }
+    ScatteredFrees(const ScatteredFrees&) = delete;
+    ScatteredFrees& operator=(const ScatteredFrees&) = delete;
+
+    void freeEveryThird()
+    {
+        for (std::size_t i = m_blocks.size() - 1; i < m_blocks.size(); i -= 3) {
+            detail::poolRelease(m_blocks[i].first, m_blocks[i].second);
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_blocks[i].first);
+            m_freed.emplace(start, start + m_blocks[i].second);
+        }
+    }
+    std::size_t freedCount() const { return m_freed.size(); }
+    // Whether the address lies in a block freed here.
+    bool holds(const void* at) const
+    {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(at);
+        auto after = m_freed.upper_bound(address);
+        return after != m_freed.begin() && address < std::prev(after)->second;
+    }
+
+private:
+    std::vector<std::pair<void*, std::size_t>> m_blocks;
+    // Each freed block's start and end.
+    std::map<std::uintptr_t, std::uintptr_t> m_freed;
+};
+
+// Each value, in the order the tree made them, lies in no block freed before and after the one
+// made before it where both share a slab.
+void expectMadeInOrder(const std::vector<const void*>& made, const ScatteredFrees& scattered)
+{
+    const void* previous = nullptr;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_FALSE(scattered.holds(made[i])) << "entry " << i << " took a block freed before";
+        if (previous != nullptr && detail::slabOf(previous) == detail::slabOf(made[i])) {
+            ASSERT_LT(previous, made[i]) << "entry " << i << " lies before the entry made before it";
+        }
+        previous = made[i];
+    }
+}
+
 // Blocks of every size freed in scattered order, among others still in use, are not where a
 // large tree goes, read from its text or copied: it is cut one block after the other as it is
 // made. They are taken again once it is made.
 TEST(JsonPoolTest, ALargeTreeIsMadeInOrderWhateverWasFreedBeforeIt)
 {
     for (const bool copied : {false, true}) {
-        SCOPED_TRACE(copied ? "copied" : "read");
         onAFreshThread([copied] {
-            // All in the thread's first slab, which two in three of them keep in use.
-            std::vector<std::pair<void*, std::size_t>> blocks;
-            for (int i = 0; i < 8000; ++i) {
-                const std::size_t size = (static_cast<std::size_t>(i) % detail::kPoolClassCount + 1) * detail::kPoolGranule;
-                blocks.emplace_back(detail::poolAllocate(size), size);
-            }
+            // Traces are the thread's own.
+            SCOPED_TRACE(copied ? "copied" : "read");
+            // Two in three of them kept in use.
+            ScatteredFrees scattered;
             const std::string text = largeReplyText();
             Value original;
             original.loadFromString(text);
-            // Each freed block's start and end.
-            std::map<std::uintptr_t, std::uintptr_t> freed;
-            for (std::size_t i = blocks.size() - 1; i < blocks.size(); i -= 3) {
-                detail::poolRelease(blocks[i].first, blocks[i].second);
-                const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(blocks[i].first);
-                freed.emplace(start, start + blocks[i].second);
+            scattered.freeEveryThird();
+            Value read;
+            Array copy;
+            if (copied) {
+                copy = original["cards"].getArray();
+            } else {
+                read.loadFromString(text);
             }
-            const auto inAFreedBlock = [&freed](const void* at) {
-                const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(at);
-                auto after = freed.upper_bound(address);
-                return after != freed.begin() && address < std::prev(after)->second;
-            };
-            {
-                Value read;
-                Array copy;
-                if (copied) {
-                    copy = original["cards"].getArray();
-                } else {
-                    read.loadFromString(text);
-                }
-                const Array& cards = copied ? copy : read["cards"].getArray();
-                ASSERT_EQ(40000u, cards.getSize());
-                const void* previous = nullptr;
-                for (unsigned i = 0; i < cards.getSize(); ++i) {
-                    // The member that holds the card's id: a block of the pool.
-                    const void* member = &cards[i].getObject().find("id")->second;
-                    ASSERT_FALSE(inAFreedBlock(member)) << "card " << i << " took a block freed before";
-                    if (previous != nullptr && detail::slabOf(previous) == detail::slabOf(member)) {
-                        ASSERT_LT(previous, member) << "card " << i << " lies before the card made before it";
+            const Array& cards = copied ? copy : read["cards"].getArray();
+            ASSERT_EQ(40000u, cards.getSize());
+            // The member that holds each card's id: a block of the pool.
+            std::vector<const void*> made;
+            for (unsigned i = 0; i < cards.getSize(); ++i) {
+                made.push_back(&cards[i].getObject().find("id")->second);
+            }
+            expectMadeInOrder(made, scattered);
+            // Set aside meanwhile, and back on the stacks now.
+            EXPECT_GE(detail::poolFigures().freeBlocks, scattered.freedCount());
+        });
+    }
+}
+
+// The same for an object of as many entries as make a tree large, copied, and for a section of
+// as many merged into another object entry by entry, each new entry taken over from the reply,
+// as the record merges a long id-keyed section: the entries made lie in fresh slabs, in order.
+TEST(JsonPoolTest, ALargeObjectCopiedOrMergedEntryByEntryIsMadeInOrderWhateverWasFreedBeforeIt)
+{
+    for (const bool merged : {false, true}) {
+        onAFreshThread([merged] {
+            SCOPED_TRACE(merged ? "merged" : "copied");
+            ScatteredFrees scattered;
+            std::string text = "{\"items\":{";
+            for (std::size_t i = 0; i < detail::kPoolFreshCopyEntries; ++i) {
+                text += (i == 0 ? "\"" : ",\"") + std::to_string(600 + i) + "\":{\"id\":" + std::to_string(600 + i) +
+                        ",\"key\":\"item_" + std::to_string(i % 17) + "\",\"num\":1}";
+            }
+            Value reply;
+            reply.loadFromString(text + "}}");
+            scattered.freeEveryThird();
+            Object& entries = reply["items"].editObject();
+            ASSERT_EQ(detail::kPoolFreshCopyEntries, entries.getSize());
+            Object made;
+            if (merged) {
+                const LargeTreeScope large(entries.getSize());
+                for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+                    if (made.find(it->first) == made.getEnd()) {
+                        made[it->first] = std::move(it->second);
                     }
-                    previous = member;
                 }
-                // Set aside meanwhile, and back on the stacks now.
-                EXPECT_GE(detail::poolFigures().freeBlocks, freed.size());
+            } else {
+                made = entries;
             }
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                if (!inAFreedBlock(blocks[i].first)) {
-                    detail::poolRelease(blocks[i].first, blocks[i].second);
-                }
+            ASSERT_EQ(detail::kPoolFreshCopyEntries, made.getSize());
+            // Each entry's member node, which the merge makes as well as the copy.
+            std::vector<const void*> members;
+            for (auto it = made.getBegin(); it != made.getEnd(); ++it) {
+                members.push_back(&it->second);
             }
+            expectMadeInOrder(members, scattered);
         });
     }
 }

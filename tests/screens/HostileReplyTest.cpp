@@ -594,9 +594,13 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
         {"tasks: a daily task's award",
          "rdailytask.award",
          "{'code':0,'data':{'error':0},'notice':{'daily_task':{'7':{'num':-5,'status':1}}}}",
-         [this] { EXPECT_TRUE(sendForMerge("rdailytask.award")); },
+         [this] {
+             // A count held that is not the fallback: one wiped would show.
+             record().dailyTasks["7"]["num"] = 3;
+             EXPECT_TRUE(sendForMerge("rdailytask.award"));
+         },
          {R"(rdailytask.award notice "daily_task" "num" is -5, below zero; the value held stays)"},
-         [] { EXPECT_LE(0, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
+         [] { EXPECT_EQ(3, RecordView(record().dailyTasks)["7"]["num"].asInt()); }},
     });
 }
 

@@ -1,9 +1,11 @@
 // Every reply read once against its request's declaration: each kind's sound forms pass
-// unchanged, what does not read is one line and its fallback, a field the reply cannot do without
+// unchanged, what does not read is one line and its fallback, the full walk and the fast one
+// decide alike at each kind's bounds and on nulls inside lists, a field the reply cannot do without
 // fails it, what passed passes again unchanged, every request the client can send is declared
 // with the tables it names, and the demo's replies pass silently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +131,199 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         EXPECT_EQ(0u, checkReplyPart("test.kinds", *shape, "data", value));
         EXPECT_EQ(checked, value);
         EXPECT_EQ(!lines.empty() && checked == came ? 1u : 0u, again.linesFrom("replies: ").size()) << again.text();
+    }
+}
+
+// What one walk of the check made of a value: the value, its faults and its lines, sorted (the
+// fast walk names an id kept as sent as it passes it).
+struct Walked {
+    Value value;
+    unsigned faults;
+    std::vector<std::string> lines;
+};
+
+Walked walkedBy(bool fullWalk, const ReplyShape& shape, const Value& came)
+{
+    Walked walked{came, 0, {}};
+    forgetReplyFaults();
+    setReplyFaultListener([&walked](const std::string& line) { walked.lines.push_back(line); });
+    setReplyCheckFullWalk(fullWalk);
+    walked.faults = checkReplyPart("test.edges", shape, "data", walked.value);
+    setReplyCheckFullWalk(false);
+    setReplyFaultListener(nullptr);
+    std::sort(walked.lines.begin(), walked.lines.end());
+    return walked;
+}
+
+// A value at an edge of what its shape takes, what it reads as as the member "v" ("" for a
+// member no longer given) and the line it then gives after `data ` ("" for none).
+struct EdgeCase {
+    std::string name;
+    ReplyShapePtr shape;
+    std::string came;
+    std::string reads;
+    std::string line;
+};
+
+// The case's value as a member, as the member of two entries of a list (the second matched by
+// its place), as two entries of a list and of a keyed object: the full walk and the fast one
+// decide alike in each, what passed passes again unchanged and silent, and as a member it reads
+// as the case says.
+void expectEdgeReadAlike(const EdgeCase& c)
+{
+    SCOPED_TRACE(c.name + ": " + c.came);
+    const std::string& v = c.came;
+    const struct {
+        const char* where;
+        ReplyShapePtr shape;
+        std::string came;
+    } placements[] = {
+        {"a member", rs::object({rs::field("v", c.shape)}), "{\"v\":" + v + "}"},
+        {"a member of entries",
+         rs::object({rs::field("l", rs::list(rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId(),
+                                                         rs::field("v", c.shape)})))}),
+         "{\"l\":[{\"id\":1,\"v\":" + v + "},{\"id\":2,\"v\":" + v + "}]}"},
+        {"entries of a list", rs::object({rs::field("l", rs::list(c.shape))}), "{\"l\":[" + v + "," + v + "]}"},
+        {"entries of a keyed object", rs::object({rs::field("k", rs::keyed(IdForm::Integer, c.shape))}),
+         "{\"k\":{\"1\":" + v + ",\"2\":" + v + "}}"},
+    };
+    for (const auto& placed : placements) {
+        SCOPED_TRACE(placed.where);
+        const Value came = parsed(placed.came);
+        const Walked full = walkedBy(true, *placed.shape, came);
+        const Walked fast = walkedBy(false, *placed.shape, came);
+        EXPECT_EQ(full.value, fast.value);
+        EXPECT_EQ(full.faults, fast.faults);
+        EXPECT_EQ(full.lines, fast.lines);
+        for (const bool fullWalk : {true, false}) {
+            const Walked again = walkedBy(fullWalk, *placed.shape, fast.value);
+            EXPECT_EQ(fast.value, again.value);
+            EXPECT_EQ(0u, again.faults);
+            EXPECT_EQ(std::vector<std::string>{}, again.lines);
+        }
+        if (placed.where != placements[0].where) {
+            continue;
+        }
+        EXPECT_EQ(parsed(c.reads.empty() ? "{}" : "{\"v\":" + c.reads + "}"), fast.value);
+        EXPECT_EQ(fast.value == came ? 0u : 1u, fast.faults);
+        EXPECT_EQ(c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"test.edges data " + c.line},
+                  fast.lines);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, EachBoundedKindReadsAtItsBoundAndNotOnePastItAlikeByBothWalks)
+{
+    // Every award type is in the table: its length alone is at stake.
+    ReplyDeclarations::shared().addTable(ReplyDeclarations::kAwardTypes, [](const std::string&) { return true; });
+    // An id, a key or an award type is at most 64 bytes.
+    const std::string longest = "\"" + std::string(64, 'k') + "\"";
+    const std::string tooLong = "\"" + std::string(65, 'k') + "\"";
+    const EdgeCase cases[] = {
+        {"count at zero", rs::count(), "0", "0", ""},
+        {"count below zero", rs::count(), "-1", "0", R"("v" is -1, below zero; read as 0)"},
+        {"count's text at zero", rs::orNumberText(rs::count()), R"("0")", R"("0")", ""},
+        {"count's text below zero", rs::orNumberText(rs::count()), R"("-1")", "0",
+         R"("v" is "-1", below zero; read as 0)"},
+        {"time at zero", rs::time(), "0", "0", ""},
+        {"time below zero", rs::time(), "-1", "0", R"("v" is -1, below zero; read as 0)"},
+        {"integer at the top of the int range", rs::integer(), "2147483647", "2147483647", ""},
+        // Past the int range a number reads as a fraction, and the line shows it as one.
+        {"integer past the top", rs::integer(), "2147483648", "0", R"("v" is 2.14748e+09, not an integer; read as 0)"},
+        {"integer at the bottom", rs::integer(), "-2147483648", "-2147483648", ""},
+        {"integer past the bottom", rs::integer(), "-2147483649", "0",
+         R"("v" is -2.14748e+09, not an integer; read as 0)"},
+        {"integer's text at the top", rs::orNumberText(rs::integer()), R"("2147483647")", R"("2147483647")", ""},
+        {"integer's text past the top", rs::orNumberText(rs::integer()), R"("2147483648")", "0",
+         R"("v" is "2147483648", not an integer; read as 0)"},
+        {"flag at one", rs::flag(), "1", "1", ""},
+        {"flag above one", rs::flag(), "2", "0", R"("v" is 2, not a flag of 0 or 1; read as 0)"},
+        {"flag at zero", rs::flag(), "0", "0", ""},
+        {"flag below zero", rs::flag(), "-1", "0", R"("v" is -1, not a flag of 0 or 1; read as 0)"},
+        {"flag's text at one", rs::orNumberText(rs::flag()), R"("1")", R"("1")", ""},
+        {"flag's text above one", rs::orNumberText(rs::flag()), R"("2")", "0",
+         R"("v" is "2", not a flag of 0 or 1; read as 0)"},
+        {"state at the last of its set", rs::state({0, 1, 2}), "2", "2", ""},
+        {"state past the last", rs::state({0, 1, 2}), "3", "0", R"("v" is 3, not a state of 0, 1, 2; read as 0)"},
+        {"state below the first", rs::state({0, 1, 2}), "-1", "0", R"("v" is -1, not a state of 0, 1, 2; read as 0)"},
+        {"state in a gap of its set", rs::state({0, 2}), "1", "0", R"("v" is 1, not a state of 0, 2; read as 0)"},
+        // A set without 0 falls back to its first.
+        {"state of a set without zero", rs::state({1, 2, 3}), "0", "1",
+         R"("v" is 0, not a state of 1, 2, 3; read as 1)"},
+        {"state's text past the last", rs::orNumberText(rs::state({0, 1, 2})), R"("3")", "0",
+         R"("v" is "3", not a state of 0, 1, 2; read as 0)"},
+        {"text at its most", rs::text(5), R"("abcde")", R"("abcde")", ""},
+        {"text a character past its most", rs::text(5), R"("abcdef")", "\"abcd\u2026\"",
+         "\"v\" is a text of 6 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+        // Counted in characters, not bytes.
+        {"text at its most in more bytes", rs::text(5), "\"abcd\u00e9\"", "\"abcd\u00e9\"", ""},
+        {"text past its most in more bytes", rs::text(5), "\"abcd\u00e9\u00e9\"", "\"abcd\u2026\"",
+         "\"v\" is a text of 6 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+        {"text at its least", rs::text(5, 2), R"("ab")", R"("ab")", ""},
+        {"text a character short of its least", rs::text(5, 2), R"("a")", R"("")",
+         R"("v" is "a", a text of fewer than 2 characters; read as "")"},
+        {"id at zero", rs::id(IdForm::Integer), "0", "0", ""},
+        {"id below zero", rs::id(IdForm::Integer), "-1", "null",
+         R"("v" is -1, not an id (below zero); read as nothing)"},
+        {"id's text at zero", rs::orNumberText(rs::id(IdForm::Integer)), R"("0")", R"("0")", ""},
+        {"id's text below zero", rs::orNumberText(rs::id(IdForm::Integer)), R"("-1")", "null",
+         R"("v" is "-1", not an id (a whole number); read as nothing)"},
+        {"id of either form at zero", rs::id(IdForm::Either), "0", "0", ""},
+        {"id of either form below zero", rs::id(IdForm::Either), "-1", "null",
+         R"("v" is -1, not an id (below zero); read as nothing)"},
+        {"id at its longest", rs::id(IdForm::Text), longest, longest, ""},
+        {"id a byte past its longest", rs::id(IdForm::Text), tooLong, "null",
+         "\"v\" is " + tooLong + ", not an id; read as nothing"},
+        {"id of either form past its longest", rs::id(IdForm::Either), tooLong, "null",
+         "\"v\" is " + tooLong + ", not an id; read as nothing"},
+        {"id of a table at its longest", rs::id(IdForm::Text, ReplyDeclarations::kAwardTypes), longest, longest, ""},
+        {"id of a table past its longest", rs::id(IdForm::Text, ReplyDeclarations::kAwardTypes), tooLong, "null",
+         "\"v\" is " + tooLong + ", not an id; read as nothing"},
+        {"award type at its longest", rs::awardType(), longest, longest, ""},
+        {"award type past its longest", rs::awardType(), tooLong, "null",
+         "\"v\" is " + tooLong + ", not an award type; read as nothing"},
+        {"keys at zero", rs::keyed(IdForm::Integer, rs::count()), R"({"0":1})", R"({"0":1})", ""},
+        {"a key below zero", rs::keyed(IdForm::Integer, rs::count()), R"({"-1":1,"1":1})", R"({"1":1})",
+         R"("v" left out 1 entry whose key does not read (first: "-1"))"},
+        {"keys at their longest", rs::keyed(IdForm::Text, rs::count()), "{" + longest + ":1}", "{" + longest + ":1}",
+         ""},
+        {"a key past its longest", rs::keyed(IdForm::Text, rs::count()), "{" + tooLong + ":1,\"k\":1}", R"({"k":1})",
+         "\"v\" left out 1 entry whose key does not read (first: " + tooLong + ")"},
+    };
+    for (const EdgeCase& c : cases) {
+        expectEdgeReadAlike(c);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, ANullInsideAListOrAnObjectIsReadAlikeByBothWalks)
+{
+    const ReplyShapePtr withId =
+        rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId(), rs::field("n", rs::count())});
+    const EdgeCase cases[] = {
+        // An entry with an id of its own is left out; one read by its place keeps its place, empty.
+        {"a null entry of a list of entries with ids", rs::list(withId), R"([{"id":1},null])", R"([{"id":1}])",
+         R"("v"[] left out 1 entry whose id does not read (first: null))"},
+        {"a null entry of a list read by place", rs::list(rs::object({rs::field("n", rs::count())})),
+         R"([null,{"n":1}])", R"([{},{"n":1}])", R"("v"[] is null, not an object; read as empty)"},
+        {"a null entry of a list of counts", rs::list(rs::count()), "[1,null]", "[1,0]",
+         R"("v"[] is null, not a count; read as 0)"},
+        {"a null entry of a list of ids", rs::list(rs::id(IdForm::Text)), R"(["a",null])", R"(["a"])",
+         R"("v"[] left out 1 entry whose id does not read (first: null))"},
+        {"a null entry of a list of texts", rs::list(rs::text(4)), R"(["a",null])", R"(["a",""])",
+         R"("v"[] is null, not a text; read as "")"},
+        {"a null entry of a list within a list", rs::list(rs::list(withId)), R"([[{"id":1},null]])", R"([[{"id":1}]])",
+         R"("v"[][] left out 1 entry whose id does not read (first: null))"},
+        // A keyed object's null entry is kept as it came: a notice's takes the id out.
+        {"a null entry of a keyed object", rs::keyed(IdForm::Integer, withId), R"({"1":null})", R"({"1":null})", ""},
+        {"a null member of an entry", rs::list(withId), R"([{"id":1,"n":null}])", R"([{"id":1}])",
+         R"("v"[] "n" is null; read as nothing)"},
+        {"a null member an entry always holds",
+         rs::list(rs::object({rs::field("id", rs::id(IdForm::Integer)).entryId(), rs::field("n", rs::count()).need()})),
+         R"([{"id":1,"n":null}])", R"([{"id":1,"n":0}])", R"("v"[] "n" is null; read as 0)"},
+        {"a null id of an entry", rs::list(withId), R"([{"id":null,"n":1},{"id":2}])", R"([{"id":2}])",
+         R"("v"[] left out 1 entry whose id does not read (first: "id" null))"},
+    };
+    for (const EdgeCase& c : cases) {
+        expectEdgeReadAlike(c);
     }
 }
 
