@@ -376,6 +376,17 @@ protected:
         }
         return fights;
     }
+    // The mission whose win clears a chapter, as its pass panel names it: the first in key order
+    // that opens another chapter; "" for a chapter whose every fight must be won.
+    static std::string passMissionOf(const std::string& chapter)
+    {
+        for (const auto& [key, mission] : members(RecordView(ChapterMissionTable)[chapter])) {
+            if (!isNone(RecordView(mission)["open_chapter"].asText())) {
+                return key;
+            }
+        }
+        return std::string();
+    }
     // A chapter's tasks in key order: the star boxes.
     static std::vector<RecordView> tasksOf(const std::string& chapter)
     {
@@ -798,17 +809,21 @@ void ContentRulesTest::checkChapterProgress(const std::string& where, const Reco
         }
 
         const Names fights = fightsOf(key);
+        const std::string pass = passMissionOf(key);
         int stars = 0;
-        bool cleared = !fights.empty();
+        bool allWon = !fights.empty();
         bool perfect = !fights.empty();
         for (const std::string& fight : fights) {
             stars += missions[fight]["star"].asInt();
-            cleared = cleared && won(fight);
+            allWon = allWon && won(fight);
             perfect = perfect && missions[fight]["star"].asInt() >= kStarsAFight;
         }
+        // Cleared by its pass mission's win, as its panel says; without one, by every fight's.
+        const bool cleared = pass.empty() ? allWon : won(pass);
         if ((state["status"].asInt() == 1) != cleared) {
-            breaks(at, "status " + state["status"].asText() + ", but its fights are " +
-                           (cleared ? "all won" : "not all won"));
+            breaks(at, "status " + state["status"].asText() + ", but " +
+                           (pass.empty() ? std::string("its fights are ") + (cleared ? "all won" : "not all won")
+                                         : "its pass mission " + pass + (cleared ? " is won" : " is not won")));
         }
         if ((state["perfect"].asInt() == 1) != (cleared && perfect)) {
             breaks(at, "perfect " + state["perfect"].asText() + ", but its fights " +
