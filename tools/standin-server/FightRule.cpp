@@ -389,7 +389,6 @@ void missionWon(Ledger& ledger, const std::string& key, const std::string& chapt
 RuleAnswer fightRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     Ledger& ledger = call.ledger;
     DesignTables& tables = ledger.tables();
     const std::string kindName = toText(member(call.options, "fight"));

@@ -128,7 +128,6 @@ void keepIslandWon(Ledger& ledger, const std::string& offer, const std::string& 
 RuleAnswer islandRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     const std::string what = toText(member(call.options, "for"));
     if (what == "list") {
         list(call, answer);

@@ -29,27 +29,6 @@ const json kNull;
 // The mark the record keeps beside a cool-down: when it was served.
 const std::string kServedMark = "$at";
 
-bool isServedMark(const std::string& name)
-{
-    return name.size() > kServedMark.size() &&
-           name.compare(name.size() - kServedMark.size(), kServedMark.size(), kServedMark) == 0;
-}
-
-// A value without the record's serving marks, for a notice made without the reply's time.
-json withoutStamps(const json& value)
-{
-    if (!value.is_object()) {
-        return value;
-    }
-    json kept = json::object();
-    for (const auto& member : value.items()) {
-        if (!isServedMark(member.key())) {
-            kept[member.key()] = withoutStamps(member.value());
-        }
-    }
-    return kept;
-}
-
 std::string idText(int id)
 {
     return std::to_string(id);
@@ -57,8 +36,8 @@ std::string idText(int id)
 
 }  // namespace
 
-Ledger::Ledger(json record, DesignTables& tables)
-    : m_record(record.is_object() ? std::move(record) : json::object()), m_tables(tables)
+Ledger::Ledger(json record, DesignTables& tables, long long now)
+    : m_record(record.is_object() ? std::move(record) : json::object()), m_tables(tables), m_now(now)
 {
 }
 
@@ -172,7 +151,7 @@ json& Ledger::noticeAt(const Path& path)
 void Ledger::tellWhole(const Path& entry)
 {
     const json& held = at(entry);
-    noticeAt(entry) = m_timed ? PlayerBook::asServed(held, m_now) : withoutStamps(held);
+    noticeAt(entry) = PlayerBook::asServed(held, m_now);
 }
 
 void Ledger::set(const Path& path, json value)

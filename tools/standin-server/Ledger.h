@@ -21,7 +21,9 @@ public:
     // Far above any level of the tables: a record's levels come from outside.
     static constexpr int kMostLevel = 999;
 
-    Ledger(nlohmann::json record, DesignTables& tables);
+    // now: the reply's time (seconds since the epoch), by which a whole entry tells each cool-down
+    // it holds as the seconds left then.
+    Ledger(nlohmann::json record, DesignTables& tables, long long now);
 
     // A place of the record where the client's merge replaces an entry whole: its path of member
     // names, "*" standing for any; onlyNew when that holds only for an entry the record did not
@@ -31,14 +33,6 @@ public:
         bool onlyNew;
     };
     static const std::vector<WholePlace>& wholePlaces();
-
-    // The time of the reply (seconds since the epoch): a whole entry tells each cool-down it holds
-    // as the seconds left then. Every rule sets it from its call before it changes anything.
-    void setTime(long long now)
-    {
-        m_now = now;
-        m_timed = true;
-    }
 
     const nlohmann::json& record() const { return m_record; }
     const nlohmann::json& notice() const { return m_notice; }
@@ -122,8 +116,7 @@ private:
     DesignTables& m_tables;
     // The entries of id-keyed sections this reply added, which the client takes whole.
     std::set<Path> m_added;
-    long long m_now = 0;
-    bool m_timed = false;
+    long long m_now;
 };
 
 }  // namespace standin

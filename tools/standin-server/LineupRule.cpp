@@ -21,7 +21,6 @@ constexpr int kFree = 0;
 RuleAnswer lineupRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     Ledger& ledger = call.ledger;
     const std::string formation = call.params.size() > 0 ? toText(call.params[0]) : std::string();
     const json ids = call.params.size() > 1 ? call.params[1] : json();

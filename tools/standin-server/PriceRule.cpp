@@ -483,7 +483,6 @@ void passRaid(const RuleCall& call, Deal& deal)
 RuleAnswer priceRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     Ledger& ledger = call.ledger;
     Deal deal;
     Claim claim;

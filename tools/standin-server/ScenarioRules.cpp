@@ -64,8 +64,8 @@ bool ScenarioRules::apply(const std::string& request, const json& params, json& 
     // the one record (a purchase that also shows a list).
     const json named = found->is_array() ? *found : json::array({*found});
     entry.erase(kRule);
-    Ledger ledger(m_book.record(), m_tables);
     const long long now = m_clock.now();
+    Ledger ledger(m_book.record(), m_tables, now);
     const CompassFound compass = compassFound(ledger, now);
     json data = entry.contains("data") && entry["data"].is_object() ? entry["data"] : json::object();
     for (const json& each : named) {

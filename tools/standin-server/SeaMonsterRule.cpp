@@ -96,7 +96,6 @@ json seaMonsterAsFought(const Ledger& ledger, const std::string& owner, json pag
 RuleAnswer seaMonsterRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     if (call.request == kFriendsList) {
         friendsList(call, answer);
         return answer;

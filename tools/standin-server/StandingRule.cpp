@@ -58,7 +58,6 @@ bool inRankOrder(const json& entries)
 RuleAnswer standingRule(const RuleCall& call)
 {
     RuleAnswer answer;
-    call.ledger.setTime(call.now);
     const std::string boardName = toText(member(call.options, "board"));
     const Board* board = nullptr;
     for (const Board& candidate : kBoards) {
