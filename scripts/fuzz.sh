@@ -37,9 +37,14 @@ for target in "${targets[@]}"; do
   program="$BUILD/tests/fuzz/$target"
   name="${target#fuzz_}"
   echo "== $name (${SECONDS_EACH} s)"
+  # A target's dictionary (tests/fuzz/<target>.dict), where it has one, steers the mutations.
+  dictionary=()
+  if [ -f "$ROOT/tests/fuzz/$name.dict" ]; then
+    dictionary=(-dict="$ROOT/tests/fuzz/$name.dict")
+  fi
   # A finding ends that target's run, not the others'.
   "$ROOT/tests/fuzz/fuzz_one.sh" "$program" "$BUILD/findings" "$BUILD/corpus/$name" "$ROOT/tests/fuzz/corpus/$name" \
-    -max_total_time="$SECONDS_EACH" >"$BUILD/$name.log" 2>&1 || failed+=("$name")
+    -max_total_time="$SECONDS_EACH" "${dictionary[@]}" >"$BUILD/$name.log" 2>&1 || failed+=("$name")
   tail -n 3 "$BUILD/$name.log"
 done
 findings="$(find "$BUILD/findings" -type f | wc -l)"
