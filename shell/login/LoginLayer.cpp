@@ -37,6 +37,9 @@ const tide::tdColor3B kUnknownColour = tide::tdc3(255, 0, 0);
 
 // The loaded login screen alive now; cleared when it goes.
 LoginLayer* g_liveLoginLayer = nullptr;
+// A token handed over while no login screen shows, for the next one: after a log-off the channel
+// hands its new token over before the return to the login has emptied the login data.
+std::string g_tokenForNextScreen;
 
 // The desktop's local account service logs in from its configuration and shows nothing: a
 // player asking to change accounts there means the game server's e-mail account.
@@ -130,12 +133,17 @@ void LoginLayer::deliverPlatformToken(const std::string& token)
         return;
     }
     LoginSceneLoadData::sharedLoginSceneLoadData()->platformToken = token;
+    g_tokenForNextScreen = token;
 }
 
 void LoginLayer::onNodeLoaded(tide::TDNode* /*node*/, tide::extension::TDNodeLoader* /*loader*/)
 {
     g_liveLoginLayer = this;
     refreshLoginState();
+    if (!g_tokenForNextScreen.empty()) {
+        setPlatformToken(g_tokenForNextScreen);
+        g_tokenForNextScreen.clear();
+    }
     if (tide::plugin::ProtocolDynamic* plugin = channelLoginPlugin()) {
         plugin->setLoginListener(this);
     }

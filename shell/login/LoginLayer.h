@@ -38,7 +38,8 @@ public:
     // The loaded login screen alive now, or null.
     static LoginLayer* sharedLoginLayer();
     // The channel platform's token: kept in the login data and, when a login screen is alive,
-    // shown as known. Nothing is sent until Start.
+    // shown as known; with none alive, the next login screen takes it too, whatever emptied the
+    // login data meanwhile. Nothing is sent until Start.
     static void deliverPlatformToken(const std::string& token);
 
     void onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLoader* loader) override;

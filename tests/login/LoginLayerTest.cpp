@@ -183,7 +183,7 @@ TEST_F(LoginLayerTest, StartWithoutATokenOpensTheChannelLoginAndTheTokenOnlyTurn
     EXPECT_TRUE(calls().empty());
 }
 
-TEST_F(LoginLayerTest, ATokenArrivingWithNoLoginScreenIsOnlyKept)
+TEST_F(LoginLayerTest, ATokenArrivingWithNoLoginScreenIsKeptForTheNextOne)
 {
     {
         LoginLayer* layer = openLoginScene();
@@ -195,6 +195,14 @@ TEST_F(LoginLayerTest, ATokenArrivingWithNoLoginScreenIsOnlyKept)
     EXPECT_EQ(nullptr, LoginLayer::sharedLoginLayer());
     LoginLayer::deliverPlatformToken("tok-late");
     EXPECT_EQ("tok-late", login()->platformToken);
+
+    // A return to the login empties the login data before its screen shows: the screen still
+    // takes the token, so its first Start logs in.
+    login()->reset();
+    LoginLayer* layer = openLoginScene();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ("tok-late", login()->platformToken);
+    EXPECT_NE(nullptr, labelShowing(layer, "@pop_login_state_3"));
 }
 
 TEST_F(LoginLayerTest, ASuccessfulLoginHidesUpdatesAndLeavesForThePlayerLoad)
