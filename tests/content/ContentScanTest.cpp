@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -494,6 +495,47 @@ TEST(ContentScanTest, EveryNamingOfAPictureAddsWhatItTells)
                    "troop.xml", columns, wishes);
     EXPECT_EQ("Marines", wishes.pictures["download/char/troop_1.png"].look.owner) << "the first owner named";
     EXPECT_TRUE(wishes.pictures["download/char/troop_1.png"].look.mirrored);
+}
+
+// The picture a button shows while it does not answer is drawn grey and flat, beside the bright
+// one it shows otherwise; a picture also shown in another use keeps its colour.
+TEST(ContentScanTest, AButtonsDisabledPictureIsDrawnGreyAndFlat)
+{
+    art::ContentWishes wishes;
+    art::scanLayoutSource(R"({"root": {"class": "TDNode", "children": [
+        {"class": "TDControlButton", "properties": {"backgroundSpriteFrame|1": "ui/take_on.png",
+                                                    "backgroundSpriteFrame|3": "ui/take_off.png",
+                                                    "preferedSize": [150, 56], "title|1": "Take"}},
+        {"class": "TDControlButton", "properties": {"backgroundSpriteFrame|1": "ui/plank.png",
+                                                    "backgroundSpriteFrame|3": "ui/plank.png",
+                                                    "preferedSize": [150, 56]}}]}})",
+                          "a.json", wishes);
+    const art::PictureWish& on = wishes.pictures["res/tdb/ui/take_on.png"];
+    const art::PictureWish& off = wishes.pictures["res/tdb/ui/take_off.png"];
+    EXPECT_FALSE(on.look.disabled);
+    EXPECT_TRUE(off.look.disabled);
+    EXPECT_FALSE(wishes.pictures["res/tdb/ui/plank.png"].look.disabled) << "also shown answering";
+    art::readNamedList("picture res/tdb/ui/take_off.png 150x56 button covered\n", "named", wishes);
+    EXPECT_TRUE(off.look.disabled) << "a list says how it is drawn, not where it shows";
+
+    // Drawn: the same name's colour gone to grey, darker, without the gloss across its top.
+    art::PictureLook look = off.look;
+    const std::vector<uint8_t> grey = art::drawPlaceholder("take_off.png", 150, 56, look);
+    look.disabled = false;
+    const std::vector<uint8_t> bright = art::drawPlaceholder("take_off.png", 150, 56, look);
+    const auto at = [](const std::vector<uint8_t>& pixels, int x, int y) {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 150 + x) * 4];
+        return art::Rgb{p[0], p[1], p[2]};
+    };
+    const auto spread = [](const art::Rgb& c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+    };
+    for (const int y : {10, 40}) {
+        SCOPED_TRACE(y);
+        EXPECT_LE(spread(at(grey, 75, y)), 12);
+        EXPECT_GT(spread(at(bright, 75, y)), spread(at(grey, 75, y)));
+        EXPECT_LT(art::brightness(at(grey, 75, y)), art::brightness(at(bright, 75, y)));
+    }
 }
 
 // A currency's pictures are its emblem however they are named: a resource row says which by its

@@ -283,6 +283,11 @@ private:
             wish.look.owner = seen->owner;
         }
         wish.look.mirrored = wish.look.mirrored || seen->mirrored;
+        // A list says how a picture is drawn, not which state of a button shows it.
+        if (!seen->listed) {
+            (seen->disabled ? wish.disabledUseSeen : wish.otherUseSeen) = true;
+        }
+        wish.look.disabled = wish.disabledUseSeen && !wish.otherUseSeen;
     }
 
     ContentWishes& m_wishes;
@@ -529,6 +534,7 @@ void scanTable(const std::string& xmlText, const std::string& tableName, const s
                 unplaced.insert(name);
             } else if (column->kind == "picture") {
                 PictureUseSeen seen;
+                seen.listed = true;
                 seen.useKnown = pictureUseNamed(column->use, seen.use);
                 seen.useGiven = seen.useKnown;
                 seen.owner = ownerOf(element, column->ownerColumn);
@@ -567,6 +573,7 @@ void readNamedList(const std::string& text, const std::string& label, ContentWis
         BoxSize size;
         bool sized = false;
         PictureUseSeen seen;
+        seen.listed = true;
         bool describedWell = parts.size() >= named;
         for (size_t i = named; describedWell && i < parts.size(); ++i) {
             if (!sized && parseSize(parts[i], size)) {

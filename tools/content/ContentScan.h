@@ -29,6 +29,10 @@ struct PictureWish {
     bool useKnown = false;
     // The use is a list's word, which wins over what a node suggests.
     bool useGiven = false;
+    // Seen as what a button shows while it does not answer, and seen in any other use: drawn
+    // greyed only when every use is the first.
+    bool disabledUseSeen = false;
+    bool otherUseSeen = false;
     // The first source that named it, for messages.
     std::string namedBy;
 };

@@ -342,6 +342,7 @@ private:
         if (className == "TDControlButton" && startsWith(propertyName, "backgroundSpriteFrame")) {
             seen.use = PictureUse::kButton;
             seen.useKnown = true;
+            seen.disabled = propertyName == "backgroundSpriteFrame|3";
             seen.size = resolveSize(findProperty(*here.node, "preferedSize"), 0, 0);
             for (const tdbi::Property& property : here.node->properties) {
                 if (startsWith(property.name, "title|") && !textOf(&property).empty()) {
@@ -358,6 +359,7 @@ private:
         } else if (isMenuItem(className)) {
             seen.use = PictureUse::kButton;
             seen.useKnown = true;
+            seen.disabled = propertyName == "disabledSpriteFrame";
             const bool slot = fillCell(index, file, seen);
             coverFrom(index, file, seen);
             // An item's slot in its cell without a caption is the frame of what the cell shows.

@@ -27,6 +27,10 @@ struct PictureUseSeen {
     std::string text;
     std::string owner;
     bool mirrored = false;
+    // Shown only while its button does not answer (a button's disabled state).
+    bool disabled = false;
+    // Told by a list or a table's column, which say how it is drawn, not where it shows.
+    bool listed = false;
 };
 
 // One picture a layout names, with what its node tells of its use.

@@ -402,13 +402,18 @@ void drawButton(PictureCanvas& canvas, const std::string& name, const PictureLoo
 {
     const float width = static_cast<float>(canvas.width());
     const float height = static_cast<float>(canvas.height());
-    const Rgb base = colourForLook(name, look);
+    // A button that does not answer: its colour gone to grey, and no gloss.
+    const Rgb named = colourForLook(name, look);
+    const auto level = static_cast<uint8_t>(brightness(named));
+    const Rgb base = look.disabled ? shade(mix(named, Rgb{level, level, level}, 0.85f), 0.8f) : named;
     const float radius = std::min(12.0f, std::min(width, height) * 0.25f);
     const float rim = std::min(width, height) >= 16 ? 2.0f : 1.0f;
-    constexpr float kGloss = 0.12f;
-    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f, isLightGround(base) ? 0 : kGloss);
-    canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim, kWhite,
-                           kWhite, kGloss);
+    const float gloss = look.disabled ? 0.0f : 0.12f;
+    fillPlate(canvas, base, radius, rim, 0.5f, 1.3f, 0.82f, isLightGround(base) ? 0 : gloss);
+    if (gloss > 0) {
+        canvas.fillRoundedRect(rim + 1, rim + 1, width - 2 * rim - 2, (height - 2 * rim) * 0.45f, radius - rim,
+                               kWhite, kWhite, gloss);
+    }
     if (!look.uncovered) {
         return;
     }

@@ -59,6 +59,9 @@ struct PictureLook {
     // The game shows the picture flipped left to right, so it is drawn mirrored and reads the
     // right way round where it is shown.
     bool mirrored = false;
+    // What a button shows only while it does not answer: drawn grey and flat, so the player sees
+    // at once that a press does nothing.
+    bool disabled = false;
 };
 
 // The use a name suggests when nothing else tells: "bg", "background", "map" a background,
