@@ -6,6 +6,7 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDLabelProtocol.h"
 #include "tests/battle/BattleHudTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
 
@@ -116,7 +117,7 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
         {20, 2, 1, 1.0f, "<@pop_fightspeed>"},  // level 3 opens at 30: back to 1, not 2
         {5, 1, 1, 1.0f, "<@pop_fightspeed>"},
     };
-    setTextLookup([](const std::string& key) { return key == "@pop_fightspeed" ? "x{1} at {0}" : "?"; });
+    loadShippedTexts();
     BMMain* bar = openBar();
     ASSERT_NE(bar, nullptr);
     for (const Press& press : presses) {
@@ -133,7 +134,8 @@ TEST_F(BMMainTest, SpeedPressesCycleThroughTheUnlockedLevelsAndFallBackToOneAtAL
         if (press.tip == nullptr) {
             EXPECT_EQ(shownTip(), "");
         } else {
-            const std::string unlockAt = press.levelBefore == 2 ? "x3 at 30" : "x2 at 10";
+            const std::string unlockAt =
+                press.levelBefore == 2 ? "Battle speed 3 opens at level 30." : "Battle speed 2 opens at level 10.";
             EXPECT_EQ(shownTip(), unlockAt);
         }
     }

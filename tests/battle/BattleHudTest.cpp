@@ -20,6 +20,7 @@
 #include "engine/render/TDSprite.h"
 #include "tests/battle/BattleHudTestSupport.h"
 #include "tests/render/HierarchiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/OpenScreens.h"
 
@@ -314,10 +315,11 @@ TEST_F(BattleHudPanelTest, ThePlayersNameAndTheDefendersNameWinOverTheLeaders)
 TEST_F(BattleHudPanelTest, ASideNamedAfterAPlayerShowsHisNameAndAKeyItsText)
 {
     // A raid's record names the met player by his name; a mission's by its name's text key.
+    loadShippedTexts();
     BattleHud* hud = openHud();
     ASSERT_NE(hud, nullptr);
-    const std::pair<const char*, const char*> cases[] = {{"Orla Vane", "Orla Vane"},
-                                                         {"@mission_name_1001", "<@mission_name_1001>"}};
+    const std::pair<const char*, std::string> cases[] = {{"Orla Vane", "Orla Vane"},
+                                                         {"@mission_name_1001", shippedText("@mission_name_1001")}};
     for (const auto& [leader, shown] : cases) {
         JsonCore::Value info;
         info["side"] = JsonCore::Value(1);

@@ -7,6 +7,7 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "tests/battle/ResultScreenTestSupport.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace tide::test {
@@ -109,12 +110,11 @@ TEST_F(PromoteHeroLayerTest, EachEntryShowsItsOpenOrLockedFormByThePlayersBuildi
 
 TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdviceStays)
 {
-    setTexts({{"@castle_unlock", "Opens at level {0}"},
-              {"@castle_unlock2", "The smithy opens at level {0}"},
-              {"@castle_unlock14", "Troops train from level {0}"},
-              {"@castle_unlock5", "The laboratory opens at level {0}"}});
-    const char* const tips[] = {"Opens at level 3", "Opens at level 6", "The smithy opens at level 8",
-                                "Troops train from level 10", "The laboratory opens at level 12"};
+    loadShippedTexts();
+    const char* const tips[] = {"Opens when the castle reaches level 3.", "Opens when the castle reaches level 6.",
+                                "The smithy opens when the castle reaches level 8.",
+                                "Troop training opens at level 10.",
+                                "The laboratory opens when the castle reaches level 12."};
     struct Case {
         int level;
         std::vector<int> locked;  // the entries shown locked, by index in kEntries

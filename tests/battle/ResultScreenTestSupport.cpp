@@ -65,10 +65,7 @@ void ResultScreenTest::SetUp()
 {
     ScreenTest::SetUp();
     installDoor<GuideDoor>(&guides);
-    setTextLookup([this](const std::string& key) {
-        auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
-    });
+    setTextLookup([](const std::string& key) { return key; });
 }
 
 void ResultScreenTest::TearDown()
@@ -97,11 +94,6 @@ JsonCore::Value& ResultScreenTest::result()
 PlayerRecord& ResultScreenTest::player()
 {
     return PlayerLoadData::sharedPlayerLoadData()->record;
-}
-
-void ResultScreenTest::setTexts(const std::map<std::string, std::string>& newTexts)
-{
-    texts = newTexts;
 }
 
 BattleResultLayer* ResultScreenTest::openResult(const JsonCore::Value& battle)

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/TDLayer.h"
-#include "json/JsonValue.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
+#include "json/JsonValue.h"
 #include "shell/common/ScreenFacets.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/shell/OverlayReading.h"
@@ -49,9 +49,10 @@ std::ostream& operator<<(std::ostream& out, const SceneSwitch& target);
 std::optional<SceneSwitch> pendingSceneSwitch();
 
 // The screens after a battle on the headless context, over the built bundle (a linked copy when
-// a test adds layouts), with a sandboxed writable folder, texts shown as their keys (or as a test
-// sets them), the other areas' screens stood in the catalogue as a test says and the guides
-// recorded. The battle load data, the player record and the tables start empty.
+// a test adds layouts), with a sandboxed writable folder, texts shown as their keys (a test that
+// needs the words loads the shipped texts), the other areas' screens stood in the catalogue as a
+// test says and the guides recorded. The battle load data, the player record and the tables start
+// empty.
 class ResultScreenTest : public ScreenTest {
 protected:
     void SetUp() override;
@@ -60,8 +61,6 @@ protected:
     static JsonCore::Value& record();
     static JsonCore::Value& result();
     static PlayerRecord& player();
-    // Texts the look-up answers; any other key reads as itself.
-    void setTexts(const std::map<std::string, std::string>& texts);
     // Adds a recording chapter interface to the scene (the chapter scene's).
     RecordingChapterInterface* addChapterInterface();
     // Stores the record and opens the result screen over the scene as the HUD would (z-order
@@ -82,7 +81,6 @@ protected:
     FileSandbox sandbox;
     CatalogueStandIns standIns;
     tide::test::RecordingGuide guides;
-    std::map<std::string, std::string> texts;
 };
 
 // A row of the item or resource table: its name key, "<name>_desc", the icon and quality.

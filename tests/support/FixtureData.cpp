@@ -1,12 +1,17 @@
 #include "tests/support/FixtureData.h"
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "data/TableStages.h"
 #include "data/TextMap.h"
 #include "foundation/TextLookup.h"
 #include "state/player/ReplyMerge.h"
 #include "state/scene/PlayerLoadData.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/SingletonResets.h"
 
@@ -22,6 +27,21 @@ void clearFixtureData()
     textMap.clear();
     setTextLookup(nullptr);
     PlayerLoadData::sharedPlayerLoadData()->record = PlayerRecord();
+}
+
+// The texts the content ships, read once: a test that needs one of them loads them
+// (ContentTexts.h) instead of inventing its own.
+const std::map<std::string, std::string>& contentTexts()
+{
+    static const std::map<std::string, std::string> shipped = [] {
+        std::map<std::string, std::string> held = std::move(textMap);
+        loadShippedTexts();
+        std::map<std::string, std::string> read = std::move(textMap);
+        textMap = std::move(held);
+        installTextMapLookup();
+        return read;
+    }();
+    return shipped;
 }
 
 }  // namespace
@@ -60,6 +80,12 @@ JsonCore::Value& addItemRow(const std::string& key, const std::string& name, int
 void addTexts(std::initializer_list<std::pair<const char*, const char*>> texts)
 {
     for (const auto& [key, text] : texts) {
+        const auto shipped = contentTexts().find(key);
+        if (shipped != contentTexts().end()) {
+            ADD_FAILURE() << "the test invents a text for " << key << ", which the content holds as \""
+                          << shipped->second << "\": load the shipped texts (tests/support/ContentTexts.h) and "
+                          << "expect the content's text";
+        }
         textMap[key] = text;
     }
     installTextMapLookup();

@@ -13,6 +13,7 @@
 #include "shell/kit/NodePaths.h"
 #include "state/player/ActivityClaims.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -213,17 +214,16 @@ TEST_F(ActivityBGLayerTest, EachTileOpensItsActivity)
 
 TEST_F(ActivityBGLayerTest, WorshipBelowItsLevelAndACardTurnWithoutTurnsAreRefused)
 {
-    texts["@castle_unlock12"] = "Worship opens at level {0}.";
-    texts["@action_4_3_pop_desc"] = "No turns left.";
+    tide::test::loadShippedTexts();
     installActivities("{'worship':{},'turn_card':{}}");
     record().level = 7;  // one below the demo's unlock level
     record().turnCard = json("{'award_count':0}");
     ASSERT_NE(nullptr, openBoard());
 
     press("ActivityMenuItem#" + std::to_string(ActivityBGLayer::kWorship));
-    EXPECT_EQ("Worship opens at level 8.", tip());
+    EXPECT_EQ("Worship opens when the castle reaches level 8.", tip());
     press("ActivityMenuItem#" + std::to_string(ActivityBGLayer::kTurnCard));
-    EXPECT_EQ("No turns left.", tip());
+    EXPECT_EQ(tide::test::shippedText("@action_4_3_pop_desc"), tip());
     EXPECT_EQ(std::vector<std::string>{}, openActivities());
 }
 

@@ -10,17 +10,19 @@
 #include "screens/activities/ActivityCanBaiLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 class ActivityCanBaiLayerTest : public ActivitiesTest {
 protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts["@action_5_1_num"] = "Days: {0}";
+        tide::test::loadShippedTexts();
     }
     ActivityCanBaiLayer* openWorship()
     {
@@ -60,15 +62,15 @@ protected:
 
 TEST_F(ActivityCanBaiLayerTest, TheScreenShowsTheCountTheFundsTheDescriptionAndThreeAwards)
 {
-    texts["@action5_desc"] = "After {0} days";
-    texts["@res_gold"] = "Gold";
-    texts["@res_cash"] = "Cash";
     ActivityCanBaiLayer* worship = openWorship();
     ASSERT_NE(nullptr, worship);
-    EXPECT_EQ("Days: 1", shownText("CanBaiNumLabel"));
-    EXPECT_EQ("Gold 180", purseText("GoldNumLabel"));
-    EXPECT_EQ("Cash 1500", purseText("DiamondNumLabel")) << "named as the top bar names it";
-    EXPECT_EQ("After 3 days", shownText("DetialLabel"));
+    EXPECT_EQ("Days of devotion: 1", shownText("CanBaiNumLabel"));
+    EXPECT_EQ(shippedText("@res_gold") + " 180", purseText("GoldNumLabel"));
+    EXPECT_EQ(shippedText("@res_cash") + " 1500", purseText("DiamondNumLabel")) << "named as the top bar names it";
+    EXPECT_EQ(
+        "Worship the sea gods once a day. After 3 days of devotion in a row they answer with one of these "
+        "gifts.",
+        shownText("DetialLabel"));
     EXPECT_EQ("1000", textAt(worship, {0, 10, 4, 0, 0, 1}));
     EXPECT_EQ("1", textAt(worship, {0, 10, 6, 0, 0, 1}));
 
@@ -105,7 +107,7 @@ TEST_F(ActivityCanBaiLayerTest, AWorshipShowsTheCountAndItsResultWhichCloseAndTa
     ASSERT_NE(nullptr, worship);
     tide::TDNode* result = worshipAndWait(worship);
     EXPECT_EQ(std::vector<std::string>{"ract.worship[]"}, calls());
-    EXPECT_EQ("Days: 2", shownText("CanBaiNumLabel"));
+    EXPECT_EQ("Days of devotion: 2", shownText("CanBaiNumLabel"));
     ASSERT_NE(nullptr, result);
     EXPECT_TRUE(visibleAt(result, {1, 0}));
     EXPECT_TRUE(visibleAt(result, {1, 0, 0}));
@@ -130,9 +132,6 @@ TEST_F(ActivityCanBaiLayerTest, AWorshipShowsTheCountAndItsResultWhichCloseAndTa
 
 TEST_F(ActivityCanBaiLayerTest, TheTurnOverShowsThePaidAwardUntilATap)
 {
-    texts["@defense"] = "Defence";
-    texts["@hp"] = "Health";
-    texts["@skill_iron_wall_desc"] = "Iron Wall";
     record().worship = json("{'status':0,'day_count':2}");
     startServer(
         {{"ract.worship", worshipReply(0, ",'awards':{'9001':{'type':'item','key':'equip_anchor_1','num':1}}")}});
@@ -145,9 +144,11 @@ TEST_F(ActivityCanBaiLayerTest, TheTurnOverShowsThePaidAwardUntilATap)
     EXPECT_FALSE(visibleAt(resultOn(worship), {})) << "the result stays hidden under it";
     EXPECT_EQ("1", textAt(reward, {0, 0, 1}));
     // The equipment's line: its attribute, then each extra, then its first skill.
-    EXPECT_EQ("Defence +90 Health +300 @speed +5 Iron Wall", textAt(reward, {0, 0, 2}));
+    EXPECT_EQ(shippedText("@defense") + " +90 " + shippedText("@hp") + " +300 " + shippedText("@speed") + " +5 " +
+                  shippedText("@skill_iron_wall_desc"),
+              textAt(reward, {0, 0, 2}));
     EXPECT_TRUE(visibleAt(reward, {0, 0, 2}));
-    EXPECT_EQ("Days: 0", shownText("CanBaiNumLabel"));
+    EXPECT_EQ("Days of devotion: 0", shownText("CanBaiNumLabel"));
 
     tap(100, 100);
     seconds(0.5f);

@@ -10,11 +10,13 @@
 #include "screens/activities/ActivityGradeRewardLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
 using Levels = std::vector<std::string>;
+using tide::test::shippedText;
 
 class ActivityGradeRewardLayerTest : public ActivitiesTest {
 protected:
@@ -66,12 +68,11 @@ protected:
 
 TEST_F(ActivityGradeRewardLayerTest, LevelsComeTwoToARowInTheByteOrderOfTheirKeys)
 {
-    texts["@res_gold"] = "Gold";
-    texts["@res_cash"] = "Cash";
+    tide::test::loadShippedTexts();
     ActivityGradeRewardLayer* rewards = openRewards("{'5':0,'10':0,'20':0,'30':0,'25':0}");
     ASSERT_NE(nullptr, rewards);
-    EXPECT_EQ("Gold 180", purseText("GoldNumLabel"));
-    EXPECT_EQ("Cash 1500", purseText("DiamondNumLabel"));
+    EXPECT_EQ(shippedText("@res_gold") + " 180", purseText("GoldNumLabel"));
+    EXPECT_EQ(shippedText("@res_cash") + " 1500", purseText("DiamondNumLabel"));
     // "10" before "20", "20" before "30", "30" before "5"; 25 has no goal and no cell.
     EXPECT_EQ((std::vector<Levels>{{"Level 10", "Level 20"}, {"Level 30", "Level 5"}}), rows(rewards));
     EXPECT_EQ((Levels{"10", "20", "30", "5"}), rewards->listedLevels());
@@ -108,7 +109,7 @@ TEST_F(ActivityGradeRewardLayerTest, NoUnclaimedLevelShowsAnEmptyList)
 
 TEST_F(ActivityGradeRewardLayerTest, AClaimRebuildsTheListWithoutItsLevelAndARefusalSaysNothing)
 {
-    texts["@action_5_pop_award_desc"] = "Claimed.";
+    tide::test::loadShippedTexts();
     startServer({{"ract.grade_reward",
                   "[{'$when':[10],'code':0,'data':{'error':0},'notice':{'act':{'grade_reward':{'10':0}}}},"
                   "{'code':0,'data':{'error':1}}]"}});
@@ -124,7 +125,7 @@ TEST_F(ActivityGradeRewardLayerTest, AClaimRebuildsTheListWithoutItsLevelAndARef
     press("ObtainAwardsBtn#10");
     ASSERT_TRUE(settle());
     EXPECT_EQ((std::vector<std::string>{"ract.grade_reward[20]", "ract.grade_reward[10]"}), calls());
-    EXPECT_EQ("Claimed.", tip());
+    EXPECT_EQ(shippedText("@action_5_pop_award_desc"), tip());
     EXPECT_EQ((std::vector<Levels>{{"Level 20", "Level 30"}}), rows(rewards));
 }
 

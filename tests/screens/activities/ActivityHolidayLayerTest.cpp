@@ -8,10 +8,12 @@
 #include "screens/activities/ActivityHolidayLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 // The demo's returning player holds 12 iron ingots, one card_1003, 52000 copper, 640 rum and
 // 1500 cash.
@@ -20,8 +22,7 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts["@train_troop_pop_3"] = "Short of {0}";
-        texts["@res_copper"] = "Copper";
+        tide::test::loadShippedTexts();
     }
     ActivityHolidayLayer* openHoliday(const std::string& exchanges, const std::string& left)
     {
@@ -71,11 +72,13 @@ TEST_F(ActivityHolidayLayerTest, RowsComeInTheByteOrderOfTheirKeysWithTheAmounts
     }
     // Items summed over their stacks, cards counted by key, the third cost not shown; gold is
     // no resource the exchange counts, nor is a type no kind knows.
-    EXPECT_EQ((std::vector<std::string>{"0 left 2 | @material_iron 12/5 | @card_name_1003 1/2",
-                                        "9 left 0 | @res_gold 0/10", "1 left 1 | @res_rum 640/100 |  0/1"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "0 left 2 | " + shippedText("@material_iron") + " 12/5 | " + shippedText("@card_name_1003") + " 1/2",
+                  "9 left 0 | " + shippedText("@res_gold") + " 0/10",
+                  "1 left 1 | " + shippedText("@res_rum") + " 640/100 |  0/1"}),
               shown);
     tide::TDNode* first = rows(holiday)[0];
-    EXPECT_EQ("@card_name_1003", textAt(first, {0, 0})) << "the award's name";
+    EXPECT_EQ(shippedText("@card_name_1003"), textAt(first, {0, 0})) << "the award's name";
     EXPECT_FALSE(visibleAt(first, {0, 2, 1, 0, 0, 1})) << "no count under the award";
 
     press("ViewItemBtn#0");
@@ -101,10 +104,10 @@ TEST_F(ActivityHolidayLayerTest, AnExchangeIsCheckedForTheBagsThenWhatIsLeftThen
         int maxItems, maxCards;
         std::string tip;
     } cases[] = {
-        {"the storehouse full, before all else", 1, items, cards, "@pop_mana_2"},
-        {"the card bag full", 1, items + 1, cards, "@pop_mana_3"},
-        {"no exchange left, though nothing is asked", 1, items + 1, cards + 1, "@match_shop_no_times"},
-        {"the third cost short", 0, items + 1, cards + 1, "Short of Copper"},
+        {"the storehouse full, before all else", 1, items, cards, shippedText("@pop_mana_2")},
+        {"the card bag full", 1, items + 1, cards, shippedText("@pop_mana_3")},
+        {"no exchange left, though nothing is asked", 1, items + 1, cards + 1, shippedText("@match_shop_no_times")},
+        {"the third cost short", 0, items + 1, cards + 1, "Not enough Copper to train."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,8 +130,6 @@ TEST_F(ActivityHolidayLayerTest, AnExchangeIsCheckedForTheBagsThenWhatIsLeftThen
 
 TEST_F(ActivityHolidayLayerTest, AnExchangeShowsEveryRowAfreshAndTheEndOfTheEventIsTold)
 {
-    texts["@pop_exchange_success"] = "Exchanged!";
-    texts["@carnival_over"] = "Over.";
     startServer({{"roperator.holiday_exchange",
                   "[{'code':0,'data':{'error':0},'notice':{'items':{'502':{'id':502,'key':'material_iron','num':7}},"
                   "'act':{'holiday':{'exchange_info':{'1':0,'2':4}}}}},"
@@ -142,14 +143,15 @@ TEST_F(ActivityHolidayLayerTest, AnExchangeShowsEveryRowAfreshAndTheEndOfTheEven
 
     pressExchange(0);
     ASSERT_TRUE(settle());
-    EXPECT_EQ("Exchanged!", tip());
-    EXPECT_EQ((std::vector<std::string>{"0 left 0 | @material_iron 7/5", "1 left 4 | @material_iron 7/1"}),
+    EXPECT_EQ(shippedText("@pop_exchange_success"), tip());
+    const std::string iron = shippedText("@material_iron");
+    EXPECT_EQ((std::vector<std::string>{"0 left 0 | " + iron + " 7/5", "1 left 4 | " + iron + " 7/1"}),
               (std::vector<std::string>{rowText(rows(holiday)[0]), rowText(rows(holiday)[1])}));
 
     seconds(3.0f);
     pressExchange(1);
     ASSERT_TRUE(settle());
-    EXPECT_EQ("Over.", tip());
+    EXPECT_EQ(shippedText("@carnival_over"), tip());
     seconds(3.0f);
     pressExchange(1);
     ASSERT_TRUE(settle());

@@ -10,17 +10,19 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 class ActivityLogonLayerTest : public ActivitiesTest {
 protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts["@activity_logon_1"] = "Turns: {0}";
+        tide::test::loadShippedTexts();
     }
     ActivityLogonLayer* openCardTurn(const std::string& turnCard)
     {
@@ -65,14 +67,13 @@ TEST_F(ActivityLogonLayerTest, TheLoginDayIsOneToThree)
             EXPECT_EQ(day == c.today, visibleAt(marker, {1})) << "day " << day;
             EXPECT_EQ(day == c.today, visibleAt(marker, {2})) << "day " << day;
         }
-        EXPECT_EQ("Turns: 1", shownText("ActivityCountLabel"));
+        EXPECT_EQ("Turns left: 1", shownText("ActivityCountLabel"));
         cards->removeFromParentAndCleanup(true);
     }
 }
 
 TEST_F(ActivityLogonLayerTest, CardsWonBeforeStandFaceUpAndShowTheirAwardWithoutATurnLeft)
 {
-    texts["@res_gold"] = "Gold";
     ActivityLogonLayer* cards = openCardTurn("{'award_count':0,'already_get_award':{'2':" + award("gold", "gold", 5) +
                                              ",'7':" + award("rum", "rum", 9) + "}}");
     ASSERT_NE(nullptr, cards);
@@ -87,7 +88,7 @@ TEST_F(ActivityLogonLayerTest, CardsWonBeforeStandFaceUpAndShowTheirAwardWithout
             EXPECT_EQ((std::vector<bool>{false, true, false, false}), marksOf(cards, number)) << "the first marking";
         }
     }
-    EXPECT_EQ("Gold x5", awardName(cards, 2)) << "the prize and its amount";
+    EXPECT_EQ(shippedText("@res_gold") + " x5", awardName(cards, 2)) << "the prize and its amount";
 
     startServer({{"ract.turn_card", "{'code':0,'data':{'error':0}}"}});
     press("ActivityLogonItemBtn#4");
@@ -101,15 +102,15 @@ TEST_F(ActivityLogonLayerTest, CardsWonBeforeStandFaceUpAndShowTheirAwardWithout
 TEST_F(ActivityLogonLayerTest, FullStoresRefuseATurnTheItemsFirst)
 {
     startServer({{"ract.turn_card", "{'code':0,'data':{'error':0}}"}});
-    texts["@action_3_pop_1"] = "items full";
-    texts["@action_3_pop_2"] = "cards full";
     const unsigned items = record().items.getSize();
     const unsigned heroes = record().cards.getSize();
     const struct {
         unsigned itemRoom;
         unsigned cardRoom;
-        const char* tip;
-    } cases[] = {{items, heroes, "items full"}, {items, heroes + 1, "items full"}, {items + 1, heroes, "cards full"}};
+        const char* tip;  // its key
+    } cases[] = {{items, heroes, "@action_3_pop_1"},
+                 {items, heroes + 1, "@action_3_pop_1"},
+                 {items + 1, heroes, "@action_3_pop_2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tip);
         record().maxItemCount = static_cast<int>(c.itemRoom);
@@ -117,7 +118,7 @@ TEST_F(ActivityLogonLayerTest, FullStoresRefuseATurnTheItemsFirst)
         ActivityLogonLayer* cards = openCardTurn("{'award_count':2}");
         ASSERT_NE(nullptr, cards);
         press("ActivityLogonItemBtn#1");
-        EXPECT_EQ(c.tip, tip());
+        EXPECT_EQ(shippedText(c.tip), tip());
         cards->removeFromParentAndCleanup(true);
     }
     ASSERT_TRUE(settle());
@@ -134,23 +135,20 @@ TEST_F(ActivityLogonLayerTest, TheLastTurnRevealsEveryCardThenMarksTheWonOnes)
                   "{'code':0,'data':{'error':0},'notice':{'act':{'turn_card':{'award_count':0,"
                   "'already_get_award':" +
                       award("rum", "rum", 60) + ",'remain':{" + remain + "}}}}}"}});
-    texts["@res_rum"] = "Rum";
-    texts["@res_copper"] = "Copper";
-    texts["@res_gold"] = "Gold";
     ActivityLogonLayer* cards =
         openCardTurn("{'award_count':1,'already_get_award':{'2':" + award("gold", "gold", 5) + "}}");
     ASSERT_NE(nullptr, cards);
     press("ActivityLogonItemBtn#4");
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"ract.turn_card[4]"}, calls());
-    EXPECT_EQ("Turns: 0", shownText("ActivityCountLabel"));
+    EXPECT_EQ("Turns left: 0", shownText("ActivityCountLabel"));
     EXPECT_TRUE(cards->isFaceUp(4));
     EXPECT_TRUE(cards->isWon(4));
     EXPECT_FALSE(cards->isFaceUp(5)) << "the others wait a second";
-    EXPECT_EQ("Rum x60", awardName(cards, 4)) << "the prize the reply names";
-    EXPECT_EQ("Copper x5", awardName(cards, 5)) << "filled at once";
-    EXPECT_EQ("Gold x5", awardName(cards, 2)) << "a card won before keeps its award";
-    EXPECT_EQ("Rum", tip().substr(0, 3));
+    EXPECT_EQ(shippedText("@res_rum") + " x60", awardName(cards, 4)) << "the prize the reply names";
+    EXPECT_EQ(shippedText("@res_copper") + " x5", awardName(cards, 5)) << "filled at once";
+    EXPECT_EQ(shippedText("@res_gold") + " x5", awardName(cards, 2)) << "a card won before keeps its award";
+    EXPECT_EQ(0u, tip().find(shippedText("@res_rum"))) << tip();
     // The record keeps the card by its number for the next opening.
     EXPECT_EQ("rum", RecordView(record().turnCard)["already_get_award"]["4"]["0"]["key"].asText());
 
@@ -177,7 +175,7 @@ TEST_F(ActivityLogonLayerTest, ARefusedTurnTipsAndTurnsNothing)
     ASSERT_TRUE(settle());
     EXPECT_NE(std::string::npos, tip().find("ract.turn_card:3")) << tip();
     EXPECT_FALSE(cards->isFaceUp(6));
-    EXPECT_EQ("Turns: 1", shownText("ActivityCountLabel"));
+    EXPECT_EQ("Turns left: 1", shownText("ActivityCountLabel"));
 }
 
 TEST_F(ActivityLogonLayerTest, CardsThatDoNotLoadAreLeftOutOfEveryFlipAndMark)

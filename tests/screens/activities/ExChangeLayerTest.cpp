@@ -12,10 +12,12 @@
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 #include "tests/support/CompiledLayouts.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 class ExChangeLayerTest : public ActivitiesTest {
 protected:
@@ -29,14 +31,14 @@ protected:
 
 TEST_F(ExChangeLayerTest, ModeOneShowsTheFirstActionsAwardsUnderTheCurrenciesOfTheOpening)
 {
-    texts["@action1_desc"] = "Three gifts";
+    tide::test::loadShippedTexts();
     OperationsAction1Table["action1"] =
         json("[{'type':'gold','key':'gold','num':'100'},{'type':'item','key':'box_captain','num':'2'}]");
     ExChangeLayer* exchange = openExchange(1);
     ASSERT_NE(nullptr, exchange);
     EXPECT_FALSE(named("SecondPanel")->isVisible());
     EXPECT_TRUE(named("AwardPanel")->isVisible());
-    EXPECT_EQ("Three gifts", textAt(named("AwardPanel"), {1}));
+    EXPECT_EQ(shippedText("@action1_desc"), textAt(named("AwardPanel"), {1}));
     EXPECT_EQ("100", textAt(named("AwardPanel"), {2, 0, 0, 1}));
     EXPECT_EQ("2", textAt(named("AwardPanel"), {3, 0, 0, 1}));
     EXPECT_FALSE(visibleAt(named("AwardPanel"), {4})) << "no third award";
@@ -52,7 +54,7 @@ TEST_F(ExChangeLayerTest, ModeOneShowsTheFirstActionsAwardsUnderTheCurrenciesOfT
 
 TEST_F(ExChangeLayerTest, TheAddButtonTellsItsTipOnEveryPress)
 {
-    texts["@pop_wareroom_6"] = "No larger.";
+    tide::test::loadShippedTexts();
     ExChangeLayer* exchange = openExchange(2);
     ASSERT_NE(nullptr, exchange);
     EXPECT_TRUE(named("SecondPanel")->isVisible());
@@ -60,7 +62,7 @@ TEST_F(ExChangeLayerTest, TheAddButtonTellsItsTipOnEveryPress)
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
         this->press("ExChangeAddRewardBtn");
-        EXPECT_EQ("No larger.", tip());
+        EXPECT_EQ(shippedText("@pop_wareroom_6"), tip());
         seconds(3.0f);
         EXPECT_EQ("", tip());
     }

@@ -12,10 +12,12 @@
 #include "screens/activities/FirstRechargeLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 class FirstRechargeLayerTest : public ActivitiesTest {
 protected:
@@ -89,8 +91,7 @@ TEST_F(FirstRechargeLayerTest, TheAwardsAndTheClaimFollowStatusAndCash)
 
 TEST_F(FirstRechargeLayerTest, NothingIsSentWithoutCashAndTheBagsAreCheckedItemsFirst)
 {
-    texts["@pop_common_itemBar_full"] = "Storehouse full.";
-    texts["@pop_common_cardBar_full"] = "Card bag full.";
+    tide::test::loadShippedTexts();
     startServer({{"ract.first_recharge_reward", "{'code':0,'data':{'error':0}}"}});
     FirstRechargeLayer* first = openFirstRecharge("{'status':1,'cash':0}");
     ASSERT_NE(nullptr, first);
@@ -105,11 +106,11 @@ TEST_F(FirstRechargeLayerTest, NothingIsSentWithoutCashAndTheBagsAreCheckedItems
     record().maxItemCount = items;
     record().maxCardCount = cards;
     press("RechargeAwardBtn");
-    EXPECT_EQ("Storehouse full.", tip());
+    EXPECT_EQ(shippedText("@pop_common_itemBar_full"), tip());
     seconds(3.0f);
     record().maxItemCount = items + 1;
     press("RechargeAwardBtn");
-    EXPECT_EQ("Card bag full.", tip());
+    EXPECT_EQ(shippedText("@pop_common_cardBar_full"), tip());
     EXPECT_EQ(std::vector<std::string>{}, calls());
 
     seconds(3.0f);

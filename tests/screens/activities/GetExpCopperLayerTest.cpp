@@ -13,6 +13,7 @@
 #include "shell/kit/ContestIslandChoice.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/RecordingGuide.h"
 
 namespace {
@@ -75,16 +76,16 @@ TEST_F(GetExpCopperLayerTest, TheCoversFollowTheOffersOpenTodayAndTheirGuidesSta
 
 TEST_F(GetExpCopperLayerTest, AClosedOfferTellsTheDaysItOpens)
 {
-    texts = {{"@week", "Open on "}, {"@fight_tips", "."}, {"@2", "Tue"}, {"@3", "Wed"}, {"@4", "Thu"}, {"@6", "Sat"}};
+    tide::test::loadShippedTexts();
     FightExpTable["opendate"] = json("['3']");
     FightCoppersTable["opendate"] = json("['2','4','6']");
     GetExpCopperLayer* offers = openOffers({});
     ASSERT_NE(nullptr, offers);
     press("OnGetExpCopperItem#1");
-    EXPECT_EQ("Open on Wed.", tip()) << "one day, no comma";
+    EXPECT_EQ("This island opens on Wed. Come back then, captain!", tip()) << "one day, no comma";
     seconds(3.0f);
     press("OnGetExpCopperItem#3");
-    EXPECT_EQ("Open on Tue,Thu,Sat.", tip());
+    EXPECT_EQ("This island opens on Tue,Thu,Sat. Come back then, captain!", tip());
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind);
 }
 

@@ -12,10 +12,12 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/SmallLoadingLayer.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 class OpenServerBaglayerTest : public ActivitiesTest {
 protected:
@@ -106,8 +108,7 @@ TEST_F(OpenServerBaglayerTest, WithoutAReadyDayOrNearTheEndTheListStopsAtItsEnds
 
 TEST_F(OpenServerBaglayerTest, AClaimChecksTheStorehouseBeforeTheCardBag)
 {
-    texts["@pop_common_itemBar_full"] = "Storehouse full.";
-    texts["@pop_common_cardBar_full"] = "Card bag full.";
+    tide::test::loadShippedTexts();
     DaysRewardTable = JsonCore::Array();
     DaysRewardTable.pushBack(
         json("{'day':'1','awardlist':[{'type':'card','key':'card_1002','num':'1'},"
@@ -122,17 +123,17 @@ TEST_F(OpenServerBaglayerTest, AClaimChecksTheStorehouseBeforeTheCardBag)
     const struct {
         const char* what;
         int maxItems, maxCards;
-        const char* tip;
+        const char* tip;  // its key
     } cases[] = {
-        {"one place left for two items, the cards full too", items + 1, cards, "Storehouse full."},
-        {"two places, the cards full", items + 2, cards, "Card bag full."},
+        {"one place left for two items, the cards full too", items + 1, cards, "@pop_common_itemBar_full"},
+        {"two places, the cards full", items + 2, cards, "@pop_common_cardBar_full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         record().maxItemCount = c.maxItems;
         record().maxCardCount = c.maxCards;
         press("RewardBtn");
-        EXPECT_EQ(c.tip, tip());
+        EXPECT_EQ(shippedText(c.tip), tip());
         seconds(3.0f);
     }
     EXPECT_EQ(std::vector<std::string>{}, calls());

@@ -14,13 +14,15 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using activities_test::ActivitiesTest;
+using tide::test::shippedText;
 
 constexpr const char* kPages[] = {"RechargeActivityLayer.SinglePage", "RechargeActivityLayer.RechargePage",
-                                 "RechargeActivityLayer.ConsumePage"};
+                                  "RechargeActivityLayer.ConsumePage"};
 constexpr const char* kListHolders[] = {"RechargeActivityLayer.SingleListHolder",
                                         "RechargeActivityLayer.RechargeListHolder",
                                         "RechargeActivityLayer.ConsumeListHolder"};
@@ -43,15 +45,16 @@ std::string twelveLevels()
     return items + "}";
 }
 
+// Ten levels reached, the eleventh asking 70 more: the progress every level and the
+// not-reached button tell.
+constexpr char kProgress[] = "Recharge 70 more cash to reach level 11, worth 110 cash in gifts.";
+
 class RechargeActivityLayerTest : public ActivitiesTest {
 protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts["@action_2_1_0_desc"] = "{0} more for level {2}, worth {1}";
-        texts["@action_2_1_0_0_desc"] = "All reached";
-        texts["@pop_lootcash"] = "{0} cash back";
-        texts["@carnival_over"] = "Over.";
+        tide::test::loadShippedTexts();
     }
     RechargeActivityLayer* openRecharge(const std::string& act)
     {
@@ -111,7 +114,8 @@ TEST_F(RechargeActivityLayerTest, TheTabsFollowTheActivitiesHeld)
         SCOPED_TRACE(c.act);
         RechargeActivityLayer* recharge = openRecharge(c.act);
         ASSERT_NE(nullptr, recharge);
-        EXPECT_EQ(c.buttons, childrenOf(listUnder<HGHList>(named("RechargeActivityLayer.TabStrip"))->getContainer()).size());
+        EXPECT_EQ(c.buttons,
+                  childrenOf(listUnder<HGHList>(named("RechargeActivityLayer.TabStrip"))->getContainer()).size());
         EXPECT_EQ(c.firstTab, shownTab(recharge));
         recharge->removeFromParentAndCleanup(true);
     }
@@ -156,14 +160,14 @@ TEST_F(RechargeActivityLayerTest, SingleRowsPayCashBackAndStayClaimableWhileTheS
 
     press("SingleRechargeAwardBtn#1");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("30 cash back", tip()) << "1500 when sent, 1530 now";
+    EXPECT_EQ("You received 30 cash back.", tip()) << "1500 when sent, 1530 now";
     EXPECT_TRUE(visibleAt(rowsOf(recharge, 0)[1], {0, 4})) << "one claim left";
     EXPECT_EQ("1530", shownText("CashLabel"));
 
     seconds(3.0f);
     press("SingleRechargeAwardBtn#0");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("6 cash back", tip());
+    EXPECT_EQ("You received 6 cash back.", tip());
     EXPECT_FALSE(visibleAt(rowsOf(recharge, 0)[0], {0, 4}));
     EXPECT_EQ((std::vector<std::string>{"roperator.deposit[102,1]", "roperator.deposit[101,0]"}), calls());
 }
@@ -184,7 +188,7 @@ TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndCl
         const int level = i + 1;
         EXPECT_EQ(std::to_string(level), textAt(row, {0, 0}));
         EXPECT_EQ(std::to_string(level * 100), textAt(row, {0, 4}));
-        EXPECT_EQ("70 more for level 11, worth 110", textAt(row, {0, 1}));
+        EXPECT_EQ(kProgress, textAt(row, {0, 1}));
         const bool reached = level <= 10;
         EXPECT_EQ(reached, visibleAt(row, {0, 5}));
         EXPECT_EQ(!reached, visibleAt(row, {0, 7}));
@@ -199,7 +203,7 @@ TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndCl
     press(nodeAtPath(rowAt(1, 9), {0, 5, 9}));
     ASSERT_TRUE(settle());
     EXPECT_EQ(std::vector<std::string>{"roperator.recharge[10]"}, calls());
-    EXPECT_EQ("@res_gold x 10", tip());
+    EXPECT_EQ(shippedText("@res_gold") + " x 10", tip());
     EXPECT_TRUE(claimedLook(rowAt(1, 9)));
     // Made again after it went out of view, the row keeps its claimed look.
     rowAt(1, 0);
@@ -208,12 +212,11 @@ TEST_F(RechargeActivityLayerTest, LevelsListByNumberWithTheirProgressAwardsAndCl
 
     seconds(3.0f);
     press(nodeAtPath(rowAt(1, 11), {0, 7, 11}));
-    EXPECT_EQ("70 more for level 11, worth 110", tip()) << "the not-reached button tells the progress";
+    EXPECT_EQ(kProgress, tip()) << "the not-reached button tells the progress";
 }
 
 TEST_F(RechargeActivityLayerTest, EachTabAnswersTheServersCodesItsOwnWay)
 {
-    texts["@action_8_1_0_desc"] = "spend {0}";
     const std::string levels =
         "{'item_list':{'1':{'req_num':1,'value':1,'award_list':[]},'2':{'req_num':2,'value':2,'award_list':[]}},"
         "'now_level':2,'next_req_num':0,'gain_info':{'1':0,'2':0}}";
@@ -234,8 +237,11 @@ TEST_F(RechargeActivityLayerTest, EachTabAnswersTheServersCodesItsOwnWay)
         {"AccumulateConsumeBtn#0",
          "AccumulateConsumeAwardBtn#0",
          2,
-         {"Over.", "roperator.consume:4", "roperator.consume:7"}},
-        {"AccumulateRechargeBtn#0", "AccumulateRechargeAwardBtn#0", 1, {"Over.", "", "roperator.recharge:7"}},
+         {shippedText("@carnival_over"), "roperator.consume:4", "roperator.consume:7"}},
+        {"AccumulateRechargeBtn#0",
+         "AccumulateRechargeAwardBtn#0",
+         1,
+         {shippedText("@carnival_over"), "", "roperator.recharge:7"}},
     };
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.tab);

@@ -17,6 +17,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/ShareAwardService.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ using Texts = std::vector<std::string>;
 
 class ShareLayerTest : public ActivitiesTest {
 protected:
-    void SetUp() override
-    {
-        ActivitiesTest::SetUp();
-        texts = {{"@share_ok", "Thanks!"}};
-    }
     void TearDown() override
     {
         ShareService::setResponseListener(nullptr);
@@ -114,6 +110,7 @@ TEST_F(ShareLayerTest, EveryTargetSharesThePictureAndEachCompletedShareAsksForTh
 
 TEST_F(ShareLayerTest, AShareCompletingAfterThePopupHasClosedStillPays)
 {
+    tide::test::loadShippedTexts();
     startServer({{"share.day_award",
                   "{'code':0,'data':{'error':0,'award_list':[{'type':'gold','key':'gold','num':50},"
                   "{'type':'copper','key':'copper','num':5000}]}}"}});
@@ -130,7 +127,7 @@ TEST_F(ShareLayerTest, AShareCompletingAfterThePopupHasClosedStillPays)
     const std::string awards = tip();
     EXPECT_NE(std::string::npos, awards.find("50")) << awards;
     EXPECT_NE(std::string::npos, awards.find("5000")) << awards;
-    EXPECT_EQ(std::string::npos, awards.find("Thanks!")) << awards;
+    EXPECT_EQ(std::string::npos, awards.find(tide::test::shippedText("@share_ok"))) << awards;
 }
 
 }  // namespace

@@ -9,23 +9,25 @@
 #include "data/BuildingTables.h"
 #include "data/GuideTables.h"
 #include "data/JobTables.h"
+#include "foundation/GameUtils.h"
 #include "screens/buildings/LabLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/buildings/SmithyCombineLayer.h"
 #include "screens/buildings/SmithyWillCombineLayer.h"
-#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+using tide::test::shippedText;
 
 class BuildingRefusalsTest : public buildings_test::BuildingsTest {
 protected:
     void SetUp() override
     {
         BuildingsTest::SetUp();
-        texts["@connect_error_7"] = "The server refused the request ";
+        tide::test::loadShippedTexts();
         // Half a second into the clock's second, so each tick reads the second it means.
         frame(0.5f);
     }
@@ -48,7 +50,7 @@ TEST_F(BuildingRefusalsTest, ARefusedResearchTellsThePlayerAndLeavesTheResearchR
     press("ResearchBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.up_tech[1]"}, calls());
-    EXPECT_EQ("The server refused the request (rlab.up_tech:3)", tip());
+    EXPECT_EQ(shippedText("@connect_error_7") + "(rlab.up_tech:3)", tip());
     EXPECT_TRUE(named("ResearchNode")->isVisible()) << "the research is still to do";
     EXPECT_FALSE(named("ResearchSpeedUpNode")->isVisible());
     EXPECT_EQ(Texts{}, dialogs());
@@ -65,7 +67,7 @@ TEST_F(BuildingRefusalsTest, ARefusedSpeedUpTellsThePlayerAndTheCoolDownRunsOn)
     overlay_test::pressDialog();  // Ok to the price
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rlab.clear_cd[]"}, calls());
-    EXPECT_EQ("The server refused the request (rlab.clear_cd:2)", tip());
+    EXPECT_EQ(shippedText("@connect_error_7") + "(rlab.clear_cd:2)", tip());
     EXPECT_TRUE(named("ResearchSpeedUpNode")->isVisible());
     EXPECT_FALSE(named("ResearchNode")->isVisible());
     EXPECT_EQ(1000, record().cash);
@@ -93,7 +95,7 @@ TEST_F(BuildingRefusalsTest, ARefusedMergeTellsThePlayerAndThePopupStaysClosable
     press("ArtCombineBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"ritem.merge_equip[\"equip_trident_1\"]"}, calls());
-    EXPECT_EQ("The server refused the request (ritem.merge_equip:6)", tip());
+    EXPECT_EQ(shippedText("@connect_error_7") + "(ritem.merge_equip:6)", tip());
     EXPECT_TRUE(popup->isClosable());
     EXPECT_EQ(parts, textAt(named("FirstNode"), {2})) << "the parts are all still there";
     EXPECT_EQ(copper, record().copper);

@@ -11,10 +11,12 @@
 #include "net/GameServiceRequest.h"
 #include "screens/buildings/BuildingUpgrade.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+using tide::test::shippedText;
 
 // A host of any row, without a layout: it shows nothing and counts its refreshes.
 class TestHost : public BuildingHostLayer<TestHost, ScreenLayer> {
@@ -101,8 +103,7 @@ protected:
 
 TEST_F(BuildingUpgradeTest, ChecksRunInOrderAndARefusedPopupClosesBeforeItsDialog)
 {
-    texts["@pop_castle_3"] = "Finish chapter {0}, {1}";
-    texts["@chapter_name_1"] = "The Lantern Shoals";
+    tide::test::loadShippedTexts();
     const int dockRows = static_cast<int>(BuildingDockTable.size());
     const int castleRows = static_cast<int>(BuildingCastleTable.size());
     struct Case {
@@ -115,12 +116,16 @@ TEST_F(BuildingUpgradeTest, ChecksRunInOrderAndARefusedPopupClosesBeforeItsDialo
         std::string shown;
     };
     const Case cases[] = {
-        {"copper short at the player's level: copper first", "dock", 999, 12, 12, "", "@no_resource_13"},
-        {"the dock at the player's level and the rows", "dock", 1000, dockRows, dockRows, "", "@pop_buildup_2"},
-        {"the dock below the player but at the rows", "dock", 1000, dockRows + 5, dockRows, "", "@pop_buildup_1"},
-        {"the castle's chapter not reached", "castle", 1000, 5, 0, "chapter_2", "Finish chapter 1, The Lantern Shoals"},
-        {"a chapter the table lacks", "castle", 1000, 5, 0, "chapter_none", "Finish chapter {0}, {1}"},
-        {"no chapter, the castle at its rows", "castle", 1000, castleRows, 0, "", "@pop_buildup_1"},
+        {"copper short at the player's level: copper first", "dock", 999, 12, 12, "", shippedText("@no_resource_13")},
+        {"the dock at the player's level and the rows", "dock", 1000, dockRows, dockRows, "",
+         "A building cannot rise above the castle's level.\nUpgrade the castle first."},
+        {"the dock below the player but at the rows", "dock", 1000, dockRows + 5, dockRows, "",
+         shippedText("@pop_buildup_1")},
+        {"the castle's chapter not reached", "castle", 1000, 5, 0, "chapter_2",
+         "Finish chapter 1, Smugglers' Cove, before the castle can rise."},
+        {"a chapter the table lacks", "castle", 1000, 5, 0, "chapter_none",
+         "Finish chapter {0}, {1}, before the castle can rise."},
+        {"no chapter, the castle at its rows", "castle", 1000, castleRows, 0, "", shippedText("@pop_buildup_1")},
     };
     for (const char* kind : {"page", "popup"}) {
         for (const Case& c : cases) {
@@ -275,7 +280,7 @@ TEST_F(BuildingUpgradeTest, TheUpgradeAnswerClosesTheHostForTheResultOrTipsTheRe
 
 TEST_F(BuildingUpgradeTest, TheSpeedUpPriceIsTheSecondsOverTheRateAndAtLeastOne)
 {
-    texts["@pop_buildspeed_1"] = "Finish now for {0} cash?";
+    tide::test::loadShippedTexts();
     struct Case {
         int rate;
         int remaining;
@@ -291,7 +296,7 @@ TEST_F(BuildingUpgradeTest, TheSpeedUpPriceIsTheSecondsOverTheRateAndAtLeastOne)
         host->remainingUpgradeSeconds = c.remaining;
         host->confirmSpeedUp(nullptr, {});
         EXPECT_EQ(c.price, host->speedUpPrice);
-        EXPECT_EQ(Texts{"Finish now for " + std::to_string(c.price) + " cash?"}, dialogs());
+        EXPECT_EQ(Texts{"Finish the upgrade now for " + std::to_string(c.price) + " cash?"}, dialogs());
         // Cancel only closes the dialog.
         ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::Cancel));
         EXPECT_TRUE(dialogs().empty());
@@ -302,7 +307,8 @@ TEST_F(BuildingUpgradeTest, TheSpeedUpPriceIsTheSecondsOverTheRateAndAtLeastOne)
 TEST_F(BuildingUpgradeTest, OkChecksTheCashSendsTheSpeedUpAndAPopupReportsTheSpend)
 {
     startServer({{"rbuild.accelerate", "{'code':0,'data':{'error':0}}"}});
-    texts["@dock"] = "Dock";
+    tide::test::loadShippedTexts();
+    const std::string dock = shippedText("@dock");
     BuildingCastleConfigTable["jumpcdcost"] = 60;
     struct Case {
         const char* host;
@@ -311,8 +317,8 @@ TEST_F(BuildingUpgradeTest, OkChecksTheCashSendsTheSpeedUpAndAPopupReportsTheSpe
         std::string report;
     };
     const Case cases[] = {
-        {"PopDockLayer", 100, "rbuild.accelerate[\"dock\"]", "coinLost:Dock,30,70"},
-        {"PopDockLayer", 30, "rbuild.accelerate[\"dock\"]", "coinLost:Dock,30,0"},
+        {"PopDockLayer", 100, "rbuild.accelerate[\"dock\"]", "coinLost:" + dock + ",30,70"},
+        {"PopDockLayer", 30, "rbuild.accelerate[\"dock\"]", "coinLost:" + dock + ",30,0"},
         {"PopCastleLayer", 40, "rbuild.accelerate[\"castle\"]", "coinLost:upCastle,30,10"},
         {"PopBlackMarketLayer", 40, "rbuild.accelerate[\"market\"]", "coinLost:upBlackMarket,30,10"},
         {"DockInfoLayer", 30, "rbuild.accelerate[\"dock\"]", ""},
@@ -333,7 +339,7 @@ TEST_F(BuildingUpgradeTest, OkChecksTheCashSendsTheSpeedUpAndAPopupReportsTheSpe
         const Texts sent(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(c.sent.empty() ? Texts{} : Texts{c.sent}, sent);
         EXPECT_EQ(c.report.empty() ? Texts{} : Texts{c.report}, analytics());
-        EXPECT_EQ(c.sent.empty() ? Texts{"@no_resource_24"} : Texts{}, dialogs());
+        EXPECT_EQ(c.sent.empty() ? Texts{shippedText("@no_resource_24")} : Texts{}, dialogs());
         const bool popup = std::string(c.host).rfind("Pop", 0) == 0;
         EXPECT_EQ(popup, closed(host)) << "a pop-up closes on the refusal and on the success alike";
         closeDialogs();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +24,10 @@
 #include "tests/support/StandinSession.h"
 
 // The building screens on the headless context over the demo's tables and returning player,
-// with texts read as their keys unless a test gives them, the recording guide as a test sets it,
-// the other areas' screens stood in, and requests answered by the stand-in server from the
-// replies each test writes (merged into the live record as the game's are).
+// with texts read as their keys (a test that needs the words loads the shipped texts), the
+// recording guide as a test sets it, the other areas' screens stood in, and requests answered
+// by the stand-in server from the replies each test writes (merged into the live record as the
+// game's are).
 namespace buildings_test {
 
 class BuildingsTest : public tide::test::ScreenTest {
@@ -36,10 +36,7 @@ protected:
     {
         ScreenTest::SetUp();
         tide::test::loadDemoData();
-        setTextLookup([this](const std::string& key) {
-            auto found = texts.find(key);
-            return found != texts.end() ? found->second : key;
-        });
+        setTextLookup([](const std::string& key) { return key; });
         installDoor<GuideDoor>(&guide);
         resetScreenGlobals(ScreenGlobalsGroup::MainCity);
         std::remove(AnalyticsService::logFilePath().c_str());
@@ -93,7 +90,6 @@ protected:
     }
 
     tide::test::RecordingGuide guide;
-    std::map<std::string, std::string> texts;
     tide::test::FileSandbox sandbox;
     tide::test::StandinSession standin;
     tide::test::CatalogueStandIns standIns;

@@ -19,6 +19,7 @@
 #include "state/scene/SceneKind.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -45,10 +46,6 @@ protected:
         for (const char* name : {"DockChooseTargetLayer", "MeatWithEnemyLayer", "GetExpCopperLayer"}) {
             standIns.standIn(name);
         }
-        texts["@pop_lootcopper"] = "copper +{0}";
-        texts["@castle_unlock"] = "arena at {0}";
-        texts["@castle_unlock9"] = "offers at {0}";
-        texts["@castle_unlock8"] = "raid at {0}";
         // Half a second into the clock's second, so each tick reads the second it means.
         ScreenTest::frame(0.5f);
     }
@@ -155,6 +152,7 @@ TEST_F(DockWarshipTest, APlunderTapBeforeTheLastRefreshSawTheEndGetsTheNoticeOnl
 
 TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGuideOnEveryReply)
 {
+    tide::test::loadShippedTexts();
     startServer({{"rdock.gain_plunder",
                   "[{'code':0,'data':{'error':0},'notice':{'base':{'copper':53200},"
                   "'building':{'dock':{'plunder_cd':28800}}}},"
@@ -177,7 +175,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     press("DockPlunderBtn");
     EXPECT_EQ(1u, popup->pendingReplyCount());
     ASSERT_TRUE(settle());
-    EXPECT_EQ("copper +1200", tip());
+    EXPECT_EQ("The dock's crews brought in 1200 copper.", tip());
     EXPECT_EQ(nullptr, frame->getParent()) << "the pop-up closes on the gain";
     EXPECT_EQ((Texts{"arm 8", "show 8"}), recordingGuide.calls);
 
@@ -202,7 +200,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     EXPECT_EQ(1u, page->pendingReplyCount()) << "the page sends whatever is in flight";
     requestInFlight = false;
     ASSERT_TRUE(settle());
-    EXPECT_EQ("copper +300", tip());
+    EXPECT_EQ("The dock's crews brought in 300 copper.", tip());
     EXPECT_NE(nullptr, page->getParent());
     EXPECT_TRUE(recordingGuide.calls.empty());
     EXPECT_EQ(3u, calls().size());
@@ -365,6 +363,7 @@ TEST_F(DockWarshipTest, AMissingDockRowCostsNothing)
 
 TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 {
+    tide::test::loadShippedTexts();
     // "pvp" and "contest_island" open at 12, "raid" at 10 in the demo's table.
     struct Case {
         int level;
@@ -393,7 +392,7 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
             EXPECT_TRUE(shown("RaidSearchMarker"));
         } else {
             press("DockRaidFreeCloseBtn");
-            EXPECT_EQ("raid at 10", tip());
+            EXPECT_EQ("Raids open at level 10.", tip());
         }
         closeAll();
     }
@@ -415,6 +414,7 @@ TEST_F(DockWarshipTest, TheWarshipsGatesFollowTheLevelAndItsMarkersTheirGuides)
 
 TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 {
+    tide::test::loadShippedTexts();
     // Below the arena's and the offers' level, so their locked buttons show.
     record().level = 11;
     recordingGuide.unfinished = {23};
@@ -436,9 +436,9 @@ TEST_F(DockWarshipTest, TheWarshipFollowsTheRaidLiveAndItsButtonsLeadOn)
 
     // The locked tips tell the levels and leave the pop-up open.
     press("ArenaCloseBtn");
-    EXPECT_EQ("arena at 12", tip());
+    EXPECT_EQ("Opens when the castle reaches level 12.", tip());
     press("ContestIslandCloseBtn");
-    EXPECT_EQ("offers at 12", tip());
+    EXPECT_EQ("The island offers open at level 12.", tip());
     EXPECT_NE(nullptr, frame->getParent());
 
     // The encounter takes the pop-up's place.

@@ -9,19 +9,20 @@
 
 #include "data/BuildingTables.h"
 #include "data/JobTables.h"
+#include "foundation/GameUtils.h"
+#include "foundation/GuideKind.h"
 #include "screens/buildings/LabInfoLayer.h"
 #include "screens/buildings/LabLayer.h"
 #include "screens/buildings/PopLabLayer.h"
-#include "foundation/GameUtils.h"
-#include "foundation/GuideKind.h"
 #include "shell/common/ScreenFacets.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
-
 using Texts = std::vector<std::string>;
+using tide::test::shippedText;
 
 // The city's map as the lab screen calls it back on closing.
 class TestCity : public tide::TDLayer, public CityMapView {
@@ -79,7 +80,10 @@ protected:
         tide::TDNode* row = list != nullptr ? list->getContainer()->getChildByTag(i / 4) : nullptr;
         return row != nullptr ? row->getChildByTag(i % 4) : nullptr;
     }
-    static void setResearchEnd(int secondsFromNow) { record().labResearchEndTime = getCurrentSeconds() + secondsFromNow; }
+    static void setResearchEnd(int secondsFromNow)
+    {
+        record().labResearchEndTime = getCurrentSeconds() + secondsFromNow;
+    }
 
     buildings_test::TestFrame* popupFrame = nullptr;
 };
@@ -90,8 +94,8 @@ TEST_F(LabScreensTest, PagesShowTheUpgradeCostOrCountdownAndThePageTheResearchCo
         SCOPED_TRACE(screen);
         record().lab["lv_cd_endtime"] = getCurrentSeconds() + 3;
         setResearchEnd(std::string(screen) == "page" ? 3 : 0);
-        tide::TDNode* opened = std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup())
-                                                              : openScreen<LabInfoLayer>(scene);
+        tide::TDNode* opened =
+            std::string(screen) == "popup" ? static_cast<tide::TDNode*>(openPopup()) : openScreen<LabInfoLayer>(scene);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ("00:00:03", shownText("LabUpLvCDLabel"));
         EXPECT_TRUE(shown("CoolingGroup"));
@@ -160,7 +164,7 @@ TEST_F(LabScreensTest, ThePopupsGuideMarkerIsSetOnlyAtLoadAndItsEntriesReplaceIt
 TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLevel)
 {
     record().labResearchLevels[1] = JsonCore::Value(2);
-    texts["@op_formation_desc"] = " lv";
+    tide::test::loadShippedTexts();
     openLab();
     // Research 1 at level 1 (its next needs lab 3), 2 at its last row, 3 to 5 at 0 (5 needs lab 4).
     struct Case {
@@ -179,12 +183,12 @@ TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLeve
         EXPECT_NE(nullptr, nodeAtPath(item, {0, 0, c.index})) << "the menu item carries the index";
         EXPECT_EQ(c.locked, visibleAt(item, {0, 3}));
     }
-    EXPECT_EQ("4 lv", textAt(researchItem(4), {0, 3, 0}));
+    EXPECT_EQ("4 Lv.", textAt(researchItem(4), {0, 3, 0}));
     EXPECT_EQ(nullptr, researchItem(5));
 
     // The first research is chosen: its next level needs a lab above the player's, in red.
     EXPECT_TRUE(visibleAt(researchItem(0), {0, 1}));
-    EXPECT_EQ("@research_1", shownText("NameLabel"));
+    EXPECT_EQ(shippedText("@research_1"), shownText("NameLabel"));
     EXPECT_EQ("LV.1", shownText("CurLevelLabel"));
     EXPECT_EQ("LV.2", shownText("NextLevellabel"));
     EXPECT_EQ("LV.3", shownText("NeedLabLevelLabel"));
@@ -206,7 +210,7 @@ TEST_F(LabScreensTest, ResearchesStandInRowsOfFourLockedOnlyBeforeTheirFirstLeve
 
     // The research tab again changes nothing.
     press("ResearchSkillBtn");
-    EXPECT_EQ("@research_2", shownText("NameLabel"));
+    EXPECT_EQ(shippedText("@research_2"), shownText("NameLabel"));
 }
 
 TEST_F(LabScreensTest, TheSpeedUpPriceFollowsTheCoolDownAtTheLabsRate)
@@ -230,8 +234,9 @@ TEST_F(LabScreensTest, TheSpeedUpPriceFollowsTheCoolDownAtTheLabsRate)
 
 TEST_F(LabScreensTest, ResearchChecksTheLabThenCopperAndTheReplyShowsTheCoolDownFirst)
 {
-    startServer({{"rlab.up_tech", "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
-                                  "'lab_research_list':{'3':'r3_1'}}}}"}});
+    startServer({{"rlab.up_tech",
+                  "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
+                  "'lab_research_list':{'3':'r3_1'}}}}"}});
     guide.unfinished = {GuideKind::kLab};
     openLab();
     press("ResearchBtn");  // research 1's next needs lab 3
@@ -301,8 +306,9 @@ namespace {
 // must still lie under the tab buttons.
 TEST_F(LabScreensTest, TheTabMarkStaysUnderItsButtonAfterAResearchsEffect)
 {
-    startServer({{"rlab.up_tech", "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
-                                  "'lab_research_list':{'3':'r3_1'}}}}"}});
+    startServer({{"rlab.up_tech",
+                  "{'code':0,'data':{'error':0},'notice':{'base':{'lab_research_cd':600,"
+                  "'lab_research_list':{'3':'r3_1'}}}}"}});
     openLab();
     press(nodeAtPath(researchItem(2), {0, 0, 2}));
     record().copper = 1200;

@@ -12,6 +12,7 @@
 #include "engine/render/TDSprite.h"
 #include "screens/buildings/LabLayer.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ protected:
             return nullptr;
         }
         // The menu item carries the troop's place as its tag.
-        return nodeAtPath(static_cast<tide::TDNode*>(items->objectAtIndex(static_cast<unsigned>(index))), {0, 2, index});
+        return nodeAtPath(static_cast<tide::TDNode*>(items->objectAtIndex(static_cast<unsigned>(index))),
+                          {0, 2, index});
     }
     void chooseTreeTroop(int key)
     {
@@ -304,13 +306,12 @@ TEST_F(LabTroopTabTest, ThePanelShowsTheBaseCostAndOneExtraNeedCardsFirst)
 
 TEST_F(LabTroopTabTest, ALockedTroopNamesWhatOpensIt)
 {
-    texts["@lab_troop_1"] = "{0} to {1}";
-    texts["@troop_name_102"] = "Boarders";
+    tide::test::loadShippedTexts();
     openTroopTab();
     chooseTreeTroop(10103);
     EXPECT_FALSE(named("ShengjiEnableNode")->isVisible());
     EXPECT_TRUE(named("ShengjiDisableNode")->isVisible());
-    EXPECT_EQ("Boarders to 10", textAt(named("ShengjiDisableNode"), {0}));
+    EXPECT_EQ("Raise Boarders to level 10 first.", textAt(named("ShengjiDisableNode"), {0}));
     EXPECT_TRUE(named("BaseResNode")->isVisible()) << "a locked troop still shows its cost";
 }
 
@@ -358,7 +359,7 @@ TEST_F(LabTroopTabTest, TheLevelUpChecksTheCostThenCardsThenScrolls)
 
 TEST_F(LabTroopTabTest, ASuccessfulLevelUpRefreshesTheTroopAndOpensItsNext)
 {
-    texts["@train_troop_pop_4"] = "up";
+    tide::test::loadShippedTexts();
     startServer({{"rtroop.upgrade_level",
                   "{'code':0,'data':{'error':0},'notice':{'base':{'copper':51550,'troop':{'20101':3}}}}"}});
     levelRow("20101")["upgradenum"] = JsonCore::Value(150);
@@ -375,7 +376,7 @@ TEST_F(LabTroopTabTest, ASuccessfulLevelUpRefreshesTheTroopAndOpensItsNext)
     press("UpTroopLvBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rtroop.upgrade_level[\"20101\"]"}, calls());
-    EXPECT_EQ("up", tip());
+    EXPECT_EQ(tide::test::shippedText("@train_troop_pop_4"), tip());
     EXPECT_EQ("Lv.3", shownText("TroopCurrLvLabel"));
     EXPECT_EQ("3", textAt(treeContainer(20101), {3}));
     EXPECT_FALSE(visibleAt(treeContainer(20102), {2})) << "level 3 opens the halberdiers";

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GameUtils.h"
 #include "screens/buildings/BlackMarketLayer.h"
 #include "screens/buildings/MarketInfoLayer.h"
 #include "screens/buildings/PopBlackMarketLayer.h"
-#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+using tide::test::shippedText;
 
 class MarketPagesTest : public buildings_test::BuildingPagesTest {
 protected:
@@ -91,9 +93,10 @@ TEST_F(MarketPagesTest, TheRumMarketKeepsTheStateItOpenedInAndRefusesToSellDurin
 
 TEST_F(MarketPagesTest, TheOfferSellsForExactlyItsPriceAndTheTipNamesTheBonus)
 {
-    texts["@information_5"] = "+{0} rum";
-    startServer({{"rmarket.buy_rum", "{'code':0,'data':{'error':0},'notice':{'base':{'copper':0,'rum':720},"
-                                     "'building':{'market':{'rum_cd':3600,'rum_bonus':90}}}}"}});
+    tide::test::loadShippedTexts();
+    startServer({{"rmarket.buy_rum",
+                  "{'code':0,'data':{'error':0},'notice':{'base':{'copper':0,'rum':720},"
+                  "'building':{'market':{'rum_cd':3600,'rum_bonus':90}}}}"}});
     market()["rum_cd_endtime"] = 0;
 
     // One copper short of the level-2 price of 1500.
@@ -101,11 +104,11 @@ TEST_F(MarketPagesTest, TheOfferSellsForExactlyItsPriceAndTheTipNamesTheBonus)
     openScreen<BlackMarketLayer>(scene);
     tide::TDNode* offer = named("BuyRunNotHaveCDNode");
     EXPECT_TRUE(offer->isVisible());
-    EXPECT_EQ("@buyrum_t_1", textAt(offer, {0}));
+    EXPECT_EQ("Fresh rum has come in.\nBuy a cask for copper?", textAt(offer, {0}));
     EXPECT_EQ("80", textAt(offer, {1}));
     EXPECT_EQ("1500", textAt(offer, {2}));
     press("EnsureBuyRumBtn");
-    EXPECT_EQ(Texts{"@no_resource_7"}, dialogs());
+    EXPECT_EQ(Texts{shippedText("@no_resource_7")}, dialogs());
     closeDialogs();
 
     record().copper = 1500;
@@ -113,7 +116,7 @@ TEST_F(MarketPagesTest, TheOfferSellsForExactlyItsPriceAndTheTipNamesTheBonus)
     press("EnsureBuyRumBtn");
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{"rmarket.buy_rum[]"}, calls());
-    EXPECT_EQ("+90 rum", tip()) << "the bonus as the reply left it";
+    EXPECT_EQ("Rum bought!\n+90 rum", tip()) << "the bonus as the reply left it";
     EXPECT_EQ(nullptr, rum->getParent());
 }
 

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "engine/layouts/TDControlSlider.h"
+#include "foundation/GameUtils.h"
 #include "screens/buildings/PopTavernLayer.h"
 #include "screens/buildings/TavernEnlistLayer.h"
 #include "screens/buildings/TavernInfoLayer.h"
-#include "foundation/GameUtils.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+using tide::test::shippedText;
+
 constexpr int kGuideFirst = 2;
 constexpr int kGuideTavern = 25;
 
@@ -25,7 +28,6 @@ protected:
     {
         BuildingPagesTest::SetUp();
         standIns.standIn("CardsGroupLayer");
-        texts["@pop_loothp"] = "+{0} soldiers";
     }
     static tide::extension::TDControlSlider* slider(tide::TDNode* screen)
     {
@@ -62,6 +64,7 @@ TEST_F(TavernPagesTest, TheCollectAmountIsTheRowsCollectRaisedByTheCastlesPercen
 
 TEST_F(TavernPagesTest, FreeEnlistingWaitsForItsCooldownRefusesFullSoldiersAndTipsTheGain)
 {
+    tide::test::loadShippedTexts();
     startServer({{"rtavern.free_enlist", "{'code':0,'data':{'error':0},'notice':{'base':{'hp':100}}}"}});
     frame(0.5f);
     record().tavern["enlist_cd_endtime"] = getCurrentSeconds() + 2;
@@ -71,14 +74,14 @@ TEST_F(TavernPagesTest, FreeEnlistingWaitsForItsCooldownRefusesFullSoldiersAndTi
     EXPECT_EQ("00:00:02", shownText("TavernCollectCDLabel"));
     EXPECT_EQ("00:01:30", shownText("TavernUpLvCDLabel"));
     press("TavernCollectBtn");
-    EXPECT_EQ(Texts{"@pop_tavern_1"}, dialogs());
+    EXPECT_EQ(Texts{shippedText("@pop_tavern_1")}, dialogs());
     closeDialogs();
 
     seconds(2.2f);
     EXPECT_EQ("00:00:00", shownText("TavernCollectCDLabel"));
     record().hp = record().maxHp;
     press("TavernCollectBtn");
-    EXPECT_EQ(Texts{"@pop_tavern_2"}, dialogs());
+    EXPECT_EQ(Texts{shippedText("@pop_tavern_2")}, dialogs());
     closeDialogs();
 
     record().hp = 70;
@@ -91,6 +94,7 @@ TEST_F(TavernPagesTest, FreeEnlistingWaitsForItsCooldownRefusesFullSoldiersAndTi
 
 TEST_F(TavernPagesTest, TheSliderRunsToTheCopperOrTheMissingSoldiersAndEnlistsItsWholeValue)
 {
+    tide::test::loadShippedTexts();
     struct Case {
         int hp;
         int copper;

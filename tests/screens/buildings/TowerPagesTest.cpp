@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/GameUtils.h"
 #include "screens/buildings/ConjureTowerInfoLayer.h"
 #include "screens/buildings/PopConjureTowerLayer.h"
-#include "foundation/GameUtils.h"
 #include "shell/kit/GameResources.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(TowerPagesTest, ManaFosteringOpensAtItsUnlockLevelWithTheGuidesMarkerWhil
 
 TEST_F(TowerPagesTest, TheLockedTipNamesTheUnlockLevelAndTheGuidesOverlayHoldsThePopupBack)
 {
-    texts["@castle_unlock"] = "Opens at level {0}.";
+    tide::test::loadShippedTexts();
     record().level = 5;
     openPopupInFrame<PopConjureTowerLayer>();
     guide.shown = true;
@@ -74,7 +75,7 @@ TEST_F(TowerPagesTest, TheLockedTipNamesTheUnlockLevelAndTheGuidesOverlayHoldsTh
     }
     guide.shown = false;
     press("ManaFosterCloseBtn");
-    EXPECT_EQ("Opens at level 8.", tip()) << "the table's level, not the player's";
+    EXPECT_EQ("Opens when the castle reaches level 8.", tip()) << "the table's level, not the player's";
     press("ConjureInformationBtn");
     EXPECT_EQ(nullptr, popupFrame->getParent());
     EXPECT_NE(nullptr, openOnScene<ConjureTowerInfoLayer>());

@@ -21,12 +21,14 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/cards/CardsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
 
 using tide::TDNode;
+using tide::test::shippedText;
 
 void addLove(const std::string& key, const std::string& type, const std::string& partners)
 {
@@ -107,10 +109,7 @@ protected:
                               {"@with_cato_desc", "c"},
                               {"@with_dora_desc", "d"},
                               {"@with_emil_desc", "e"},
-                              {"@with_anna_desc", "a"},
-                              {"@pop_castle_1", "Role taken"},
-                              {"@guide_0404_text", "Pick a slot"},
-                              {"@op_qingyi_desc", "Opens at {0}"}});
+                              {"@with_anna_desc", "a"}});
         ConfigTable["loves"]["2"]["unlock_lv"] = 20;
         ConfigTable["loves"]["3"]["unlock_lv"] = 30;
         slots["1"]["is_unlock"] = 1;
@@ -265,7 +264,7 @@ TEST_F(AffectionTest, AHeroOfARoleAlreadyServingIsRefused)
             ASSERT_TRUE(press("CheckItemBtn#2"));
         }
         layer->onCardChosen(refused);
-        EXPECT_EQ("Role taken", tip());
+        EXPECT_EQ(shippedText("@pop_castle_1"), tip());
         seconds(3.0f);
     }
     ASSERT_TRUE(settle());
@@ -278,7 +277,7 @@ TEST_F(AffectionTest, TakingOutNeedsAChosenSlotAndAClosedSlotTellsItsLevel)
     ASSERT_NE(nullptr, layer);
     for (const char* button : {"DebusBtn", "UpdateBtn"}) {
         ASSERT_TRUE(press(button));
-        EXPECT_EQ("Pick a slot", tip());
+        EXPECT_EQ(shippedText("@guide_0404_text"), tip());
         seconds(3.0f);
     }
     ASSERT_TRUE(press("CheckItemBtn#2"));
@@ -293,7 +292,7 @@ TEST_F(AffectionTest, TakingOutNeedsAChosenSlotAndAClosedSlotTellsItsLevel)
     setReply("rcard.friendship", R"({"code":0,"data":{"error":3}})");
     layer->onCardChosen(5);
     ASSERT_TRUE(settle());
-    EXPECT_EQ("Opens at 20", tip());
+    EXPECT_EQ("This slot opens at level 20.", tip());
 }
 
 TEST_F(AffectionTest, TheCloseButtonClosesIt)

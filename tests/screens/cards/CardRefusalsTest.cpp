@@ -11,12 +11,13 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/ManaTestSupport.h"
 #include "tests/screens/cards/SummonTestSupport.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace cards_test {
 namespace {
 
 using SummonRefusalsTest = SummonTest;
+using tide::test::shippedText;
 
 TEST_F(SummonRefusalsTest, ARefusedDrawTellsThePlayerOpensNoAnimationAndTheButtonWorksOn)
 {
@@ -29,7 +30,7 @@ TEST_F(SummonRefusalsTest, ARefusedDrawTellsThePlayerOpensNoAnimationAndTheButto
     ASSERT_TRUE(press("ChooseCardsGroupBtn#1"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{R"(["slot_3",1,1])"}, callsOf("rcard.draw"));
-    EXPECT_EQ("Refused(rcard.draw:3)", tip());
+    EXPECT_EQ(shippedText("@connect_error_7") + "(rcard.draw:3)", tip());
     EXPECT_EQ(nullptr, findChild<LotteryCardsAnimationLayer>(screen));
     EXPECT_EQ(2u, PlayerLoadData::sharedPlayerLoadData()->record.cards.getSize()) << "no card came";
 
@@ -67,7 +68,7 @@ TEST_F(ExchangeRefusalsTest, ARefusedExchangeTellsThePlayerAndKeepsTheManaAndThe
     ASSERT_TRUE(press("ManaAwardLayer.ManaExchangeBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{R"(["1"])"}, callsOf("rtower.exchage"));
-    EXPECT_EQ("Refused(rtower.exchage:5)", tip());
+    EXPECT_EQ(shippedText("@connect_error_7") + "(rtower.exchage:5)", tip());
     EXPECT_EQ("100/200", shownText("ManaValueLabel"));
     EXPECT_EQ("1", layer->selectedKey());
     EXPECT_EQ(9u, layer->itemCells().size());

@@ -17,12 +17,14 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/cards/CardsTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace cards_test {
 namespace {
 
 using Tab = CardsDevelopBGLayer::Tab;
+using tide::test::shippedText;
 
 std::string nameOf(tide::TDNode* page)
 {
@@ -82,9 +84,9 @@ TEST_F(CardsDevelopBGLayerTest, LockedTabsTellTheirLevelAndLeaveTheCurrentPage)
         const char* page;
         Tab tab;
     } cases[] = {
-        {"EvolutionBtn", 14, "Evolution at 15", "EvolutionLayer", Tab::Evolution},
+        {"EvolutionBtn", 14, "Evolution opens at level 15.", "EvolutionLayer", Tab::Evolution},
         {"EvolutionBtn", 15, nullptr, "EvolutionLayer", Tab::Evolution},
-        {"TransferExpBtn", 9, "Transfer at 10", "TransferExperienceLayer", Tab::TransferExp},
+        {"TransferExpBtn", 9, "Passing on experience opens at level 10.", "TransferExperienceLayer", Tab::TransferExp},
         {"TransferExpBtn", 10, nullptr, "TransferExperienceLayer", Tab::TransferExp},
         {"TrainTroopBtn", 1, nullptr, "TrainTroopLayer", Tab::TrainTroop},
     };
@@ -156,7 +158,7 @@ TEST_F(CardsDevelopBGLayerTest, SkillLearningOnlyTellsItIsNotReady)
     CardsDevelopBGLayer* frame = openFrame();
     tide::TDNode* composition = frame->pageOf(Tab::Composite);
     ASSERT_TRUE(press("CardsDevelopBGLayer.LearnSkillBtn"));
-    EXPECT_EQ("Not ready", tip());
+    EXPECT_EQ(shippedText("@pop_func_no_finish"), tip());
     EXPECT_EQ(composition, frame->pageOf(Tab::Composite));
     EXPECT_EQ(Names{"SelectCompositeSprite"}, shownMarks(frame));
 }

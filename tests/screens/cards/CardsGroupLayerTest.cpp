@@ -17,10 +17,13 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/SummonTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
+
+using tide::test::shippedText;
 
 JsonCore::Value slots(const JsonCore::Value& medal, const JsonCore::Value& cash, const JsonCore::Value& great)
 {
@@ -50,15 +53,18 @@ TEST_F(CardsGroupLayerTest, TheTopShowsTheBagCashAndMedalsAndTheBadgesFollowTheF
         bool firstDrawBadge;
     };
     const Case cases[] = {
-        {"all ready", slot(2, 5), slot(0, 2), slot(0, 1, 0, 0), true, true, true, "2", "Free today 3/5", true},
-        {"used up", slot(5, 5), slot(1, 1), slot(1, 1, 0, 4), false, false, false, "", "Free today 0/5", false},
-        {"cooling", slot(0, 5, 600), slot(0, 1, 600), slot(0, 1, 600, 1), false, false, false, "", "Free today 5/5",
-         false},
-        // More used than granted never reads below zero.
-        {"over-used", slot(7, 5), JsonCore::Value(), JsonCore::Value(), false, false, false, "", "Free today 0/5",
+        {"all ready", slot(2, 5), slot(0, 2), slot(0, 1, 0, 0), true, true, true, "2", "Free medal draws today: 3/5",
          true},
+        {"used up", slot(5, 5), slot(1, 1), slot(1, 1, 0, 4), false, false, false, "", "Free medal draws today: 0/5",
+         false},
+        {"cooling", slot(0, 5, 600), slot(0, 1, 600), slot(0, 1, 600, 1), false, false, false, "",
+         "Free medal draws today: 5/5", false},
+        // More used than granted never reads below zero.
+        {"over-used", slot(7, 5), JsonCore::Value(), JsonCore::Value(), false, false, false, "",
+         "Free medal draws today: 0/5", true},
     };
-    tide::test::addTexts({{"@res_cash", "Cash"}, {"@res_medal_1", "Medals"}});
+    // The medal is named by its row, as the shipped resource table names it.
+    tide::test::addItemRow("medal_1", "@medal_1", 3, "medal_1.png", ItemResourcesTable);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         installSummoner(slots(c.medal, c.cash, c.great), 640, 3, 2);
@@ -66,8 +72,9 @@ TEST_F(CardsGroupLayerTest, TheTopShowsTheBagCashAndMedalsAndTheBadgesFollowTheF
         EXPECT_EQ("2/40", shownText("CardCapacityLabel"));
         EXPECT_EQ("640", shownText("TopCashNumLabel"));
         EXPECT_EQ("3", shownText("TopMedalNumLabel"));
-        EXPECT_EQ("Cash", currencyCaptionOf(named("TopCashNumLabel"))) << "named as the top bar names it";
-        EXPECT_EQ("Medals", currencyCaptionOf(named("TopMedalNumLabel")));
+        EXPECT_EQ(shippedText("@res_cash"), currencyCaptionOf(named("TopCashNumLabel")))
+            << "named as the top bar names it";
+        EXPECT_EQ(shippedText("@medal_1"), currencyCaptionOf(named("TopMedalNumLabel")));
         EXPECT_EQ(c.today, shownText("TodayFreeLotteryInfoLabel"));
         EXPECT_EQ(c.medalBadge, visibleAt(panel(screen, 0), {12}));
         EXPECT_EQ(c.cashBadge, visibleAt(panel(screen, 1), {12}));
@@ -138,7 +145,7 @@ TEST_F(CardsGroupLayerTest, ADrawButtonChecksWhatTheDrawNeedsAndSendsIt)
         int cash, medals, cards;
         const char* button;
         const char* sent;    // the params, or "" for no request
-        const char* dialog;  // the dialog shown, or ""
+        const char* dialog;  // the key of the dialog shown, or ""
     };
     const Case cases[] = {
         {"a free draw", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 0, 0, 2, "ChooseCardsGroupBtn#1",
@@ -148,17 +155,19 @@ TEST_F(CardsGroupLayerTest, ADrawButtonChecksWhatTheDrawNeedsAndSendsIt)
         {"no entry pays", slots(slot(0, 5), JsonCore::Value(), slot(0, 1)), 30, 0, 2, "ChooseCardsGroupBtn#1",
          R"(["slot_3",0,1])", ""},
         {"too little cash", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 29, 0, 2, "ChooseCardsGroupBtn#1", "",
-         "No cash"},
+         "@no_resource_8"},
         {"a medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 0, 1, 2, "ChooseCardsGroupBtn#0", R"(["slot_2",0,1])",
          ""},
-        {"no medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 999, 0, 2, "ChooseCardsGroupBtn#0", "", "No medal"},
+        {"no medal", slots(slot(5, 5), slot(1, 1), slot(0, 1)), 999, 0, 2, "ChooseCardsGroupBtn#0", "",
+         "@no_resource_39"},
         {"ten cards", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 280, 0, 30, "ChooseCardsGroupBtn#3",
          R"(["slot_4",0,10])", ""},
-        {"cash for nine", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 279, 0, 2, "ChooseCardsGroupBtn#3", "", "No cash"},
+        {"cash for nine", slots(slot(0, 5), slot(1, 1), slot(0, 1)), 279, 0, 2, "ChooseCardsGroupBtn#3", "",
+         "@no_resource_8"},
         {"a full bag", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 40, "ChooseCardsGroupBtn#1", "",
-         "Barracks full"},
+         "@pop_tower_1"},
         {"room for one, not ten", slots(slot(0, 5), slot(0, 1), slot(0, 1)), 999, 0, 31, "ChooseCardsGroupBtn#3", "",
-         "Barracks full"},
+         "@pop_tower_1"},
     };
     std::size_t sentBefore = 0;
     for (const Case& c : cases) {
@@ -175,7 +184,7 @@ TEST_F(CardsGroupLayerTest, ADrawButtonChecksWhatTheDrawNeedsAndSendsIt)
             EXPECT_EQ(sentBefore, sent.size());
         }
         sentBefore = sent.size();
-        EXPECT_EQ(*c.dialog != '\0' ? Names{c.dialog} : Names{}, dialogs());
+        EXPECT_EQ(*c.dialog != '\0' ? Names{shippedText(c.dialog)} : Names{}, dialogs());
         for (int i = 0; i < 3 && !dialogs().empty(); ++i) {
             if (!overlay_test::pressDialog(overlay_test::DialogButton::Cancel)) {
                 overlay_test::pressDialog();
@@ -203,7 +212,7 @@ TEST_F(CardsGroupLayerTest, TheCashDialogKeepsTheScreenBusyUntilAnsweredAndTheMe
     frame();
 
     ASSERT_TRUE(press("ChooseCardsGroupBtn#0"));
-    EXPECT_EQ(Names{"No medal"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@no_resource_39")}, dialogs());
     seconds(0.1f);
     EXPECT_FALSE(screen->isBusy());
 }

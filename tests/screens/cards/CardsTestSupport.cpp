@@ -1,13 +1,14 @@
 #include "tests/screens/cards/CardsTestSupport.h"
 
 #include "data/GuideTables.h"
-#include "net/TDHttpClient.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
+#include "net/TDHttpClient.h"
 #include "shell/kit/RecordView.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinSession.h"
 
@@ -48,20 +49,7 @@ void CardsScreenTest::SetUp()
     }
     MenuUnlockTable["card_evolution"] = 15;
     MenuUnlockTable["transfer_exp"] = 10;
-    tide::test::addTexts({{"@castle_unlock10", "Evolution at {0}"},
-                          {"@castle_unlock11", "Transfer at {0}"},
-                          {"@pop_func_no_finish", "Not ready"},
-                          {"@pop_cardcombine_2", "No target"},
-                          {"@pop_cardcombine_4", "Rare material"},
-                          {"@pop_cardcombine_5", "No material"},
-                          {"@pop_cardcombine_6", "At max level"},
-                          {"@quick_choose_1", "Nothing to choose"},
-                          {"@no_resource_1", "No copper"},
-                          {"@maxlv", "(max)"},
-                          {"@magic_2_desc", "Sell for {0}?"},
-                          {"@magic_3_desc", "Mana +{0}"},
-                          {"@magic_4_desc", "Mana full"},
-                          {"@connect_error_7", "Refused"}});
+    tide::test::loadShippedTexts();
     for (const char* page : {"EvolutionLayer", "TransferExperienceLayer", "TrainTroopLayer"}) {
         standIns.standIn(page);
     }

@@ -37,8 +37,8 @@ JsonCore::Value cardObject(int id, const std::string& key, int type, int level,
 std::vector<int> idsOf(const JsonCore::Array& cards);
 
 // The card screens over the built bundle: a level table of 30 levels (level L starts at
-// 100 x (L - 1) x L / 2 experience), the texts of the screens' keys, the guides as a test sets
-// them, and the pages of the other tabs stood in the catalogue.
+// 100 x (L - 1) x L / 2 experience), the shipped texts, the guides as a test sets them, and
+// the pages of the other tabs stood in the catalogue.
 class CardsScreenTest : public tide::test::ScreenTest {
 protected:
     void SetUp() override;

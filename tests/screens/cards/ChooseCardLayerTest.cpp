@@ -12,10 +12,13 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/CardsTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace cards_test {
 namespace {
+
+using tide::test::shippedText;
 
 // Openers of each kind the picker serves, noting what it hands them.
 class RebuildingParent : public tide::TDLayer, public RebuildingPage {
@@ -372,7 +375,7 @@ TEST_F(ChooseCardSaleTest, ASaleAsksFirstAndTellsTheManaTheReplyBrought)
     setReply("rcard.deal", R"({"code":0,"data":{"error":0},"notice":{"base":{"mana":130},"cards":{"3":null}}})");
     ChooseCardLayer* picker = openSale(100, 200);
     ASSERT_TRUE(press("ViewCardBtn#0"));
-    EXPECT_EQ(Names{"Sell for 40?"}, dialogs());
+    EXPECT_EQ(Names{"Sell this hero for 40 mana?"}, dialogs());
     EXPECT_TRUE(callsOf("rcard.deal").empty());
     ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
@@ -392,7 +395,7 @@ TEST_F(ChooseCardSaleTest, ASaleWithTheManaFullOrRefusedChangesNothing)
         ChooseCardLayer* picker = openSale(200, 200);
         ASSERT_TRUE(press("ViewCardBtn#0"));
         ASSERT_TRUE(overlay_test::pressDialog());
-        EXPECT_EQ("Mana full", tip());
+        EXPECT_EQ(shippedText("@magic_4_desc"), tip());
         EXPECT_TRUE(callsOf("rcard.deal").empty());
         picker->removeFromParentAndCleanup(true);
     }

@@ -13,11 +13,13 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/CardsTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 
 namespace cards_test {
 namespace {
 
 using Tab = CardsDevelopBGLayer::Tab;
+using tide::test::shippedText;
 
 // The page's preview as the player reads it.
 struct Preview {
@@ -142,9 +144,9 @@ TEST_F(CompositeLayerTest, WithoutATargetThereIsNothingToFeedNorToMerge)
         EXPECT_EQ("", shownText("CurLvLabel"));
         EXPECT_EQ("0%", shownText("LevelProcessLabel"));
         ASSERT_TRUE(press("ConvenientChooseCardsBt"));
-        EXPECT_EQ("Nothing to choose", tip());
+        EXPECT_EQ(shippedText("@quick_choose_1"), tip());
         ASSERT_TRUE(press("EnsureCompositeBtn"));
-        EXPECT_EQ(targetId > 0 ? "No material" : "No target", tip());
+        EXPECT_EQ(shippedText(targetId > 0 ? "@pop_cardcombine_5" : "@pop_cardcombine_2"), tip());
         page->removeFromParentAndCleanup(true);
     }
 }
@@ -236,7 +238,7 @@ TEST_F(CompositeLayerTest, ATargetAtItsMaxLevelTakesNoMaterial)
     installPlayer({target(24), cardObject(3, "exp1", 3, 1)});
     CompositeLayer* page = openPage();
     ASSERT_TRUE(tapPool(page, 0));
-    EXPECT_EQ("At max level", tip());
+    EXPECT_EQ(shippedText("@pop_cardcombine_6"), tip());
     ASSERT_TRUE(press("ConvenientChooseCardsBt"));
     EXPECT_EQ(std::vector<int>(8, -1), slots(page));
 }
@@ -257,7 +259,7 @@ TEST_F(CompositeLayerTest, ARareHeroAmongTheMaterialsIsMergedOnlyWhenConfirmed)
     CompositeLayer* page = openPage();
     ASSERT_TRUE(tapPool(page, 0));
     ASSERT_TRUE(press("EnsureCompositeBtn"));
-    EXPECT_EQ(Names{"Rare material"}, dialogs());
+    EXPECT_EQ(Names{"A rare hero is among the materials and will be used up.\nMerge anyway?"}, dialogs());
     ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::Cancel));
     ASSERT_TRUE(settle());
     EXPECT_TRUE(callsOf("rcard.merge_card").empty());
@@ -280,7 +282,7 @@ TEST_F(CompositeLayerTest, TheWholeCopperCostMustBeThere)
         ASSERT_TRUE(press("EnsureCompositeBtn"));
         ASSERT_TRUE(settle());
         if (copper < 90) {
-            EXPECT_EQ(Names{"No copper"}, dialogs());
+            EXPECT_EQ(Names{shippedText("@no_resource_1")}, dialogs());
             EXPECT_TRUE(callsOf("rcard.merge_card").empty());
             ASSERT_TRUE(overlay_test::pressDialog());
         } else {

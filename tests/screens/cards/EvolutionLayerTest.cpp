@@ -18,12 +18,14 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/cards/CardsTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
 
 using Tab = CardsDevelopBGLayer::Tab;
+using tide::test::shippedText;
 
 class EvolutionLayerTest : public CardsReplyTest {
 protected:
@@ -64,12 +66,7 @@ protected:
                               {"@broadside", "Broadside"},
                               {"@crew", "Crew"},
                               {"@cutlass", "Cutlass"},
-                              {"@troop_marines", "Marines"},
-                              {"@pop_evolution_2", "No hero"},
-                              {"@pop_evolution_3", "No material"},
-                              {"@no_resource_2", "No copper"},
-                              {"@pop_pay_5", "VIP {0} first"},
-                              {"@no_resource_27", "No cash"}});
+                              {"@troop_marines", "Marines"}});
     }
     void TearDown() override
     {
@@ -189,9 +186,9 @@ TEST_F(EvolutionLayerTest, AHeroThatCannotEvolveShowsItsCardsButOffersNoMaterial
     EXPECT_EQ(std::vector<int>{}, idsOf(page->materialCards()));
     EXPECT_EQ("Evolved", shownText("TargetCardNameLabel"));
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
-    EXPECT_EQ("No material", tip());
+    EXPECT_EQ(shippedText("@pop_evolution_3"), tip());
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
-    EXPECT_EQ("No material", tip());
+    EXPECT_EQ(shippedText("@pop_evolution_3"), tip());
     EXPECT_EQ(Names{}, callsOf("rcard.evolve"));
 }
 
@@ -232,7 +229,7 @@ TEST_F(EvolutionLayerTest, TheCopperPriceFallsWithTheMaterialsLevelButNeverBelow
     EXPECT_FALSE(named("MengBenNode")->isVisible());
     EXPECT_FALSE(named("MaterialeMengBenNode")->isVisible());
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
-    EXPECT_EQ(Names{"No copper"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@no_resource_2")}, dialogs());
     overlay_test::pressDialog();
 
     ASSERT_TRUE(tapMaterial(page, 3));
@@ -263,28 +260,28 @@ TEST_F(EvolutionLayerTest, BothButtonsRefuseInOrder)
     guides.unfinished = {develop_guides::kEvolution};
     guides.armed = {develop_guides::kEvolution};
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
-    EXPECT_EQ("No hero", tip());
+    EXPECT_EQ(shippedText("@pop_evolution_2"), tip());
     EXPECT_EQ(Names{"continue 10"}, guides.calls);
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
-    EXPECT_EQ("No hero", tip());
+    EXPECT_EQ(shippedText("@pop_evolution_2"), tip());
     EXPECT_EQ(Names{"continue 10"}, guides.calls);  // perfect evolution has no guide step
     empty->removeFromParentAndCleanup(true);
 
     EvolutionLayer* page = openPage();
     ASSERT_NE(nullptr, page);
     ASSERT_TRUE(press("EnsureEvolutionBtn"));
-    EXPECT_EQ("No material", tip());  // listed but none tapped
-    page->chooseMaterial(1);          // no such cell
+    EXPECT_EQ(shippedText("@pop_evolution_3"), tip());  // listed but none tapped
+    page->chooseMaterial(1);                            // no such cell
     EXPECT_EQ(-1, page->materialCardId());
     EXPECT_TRUE(named("MengBenNode")->isVisible());
     ASSERT_TRUE(tapMaterial(page, 2));
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
-    EXPECT_EQ("VIP 2 first", tip());
+    EXPECT_EQ("Perfect evolution opens at VIP level 2.", tip());
 
     // A key no VIP level lists asks for none: the cash is checked next.
     CardTable.find("hero")->quality = 5;
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
-    EXPECT_EQ(Names{"No cash"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@no_resource_27")}, dialogs());
     EXPECT_EQ(Names{}, callsOf("rcard.evolve"));
 }
 

@@ -51,8 +51,7 @@ protected:
                               {"@s1_desc", "Slashes"},
                               {"@s2_desc", "Shoots"},
                               {"@s3_desc", "Rams"},
-                              {"@troop_t2", "Marines"},
-                              {"@hero_unlock", "From level {0}"}});
+                              {"@troop_t2", "Marines"}});
         card("two", "t2", "three", {{"s1", 5}, {"s2", 10}, {"", 0}});
         card("open", "t2", "seven", {{"s1", 0}, {"s2", 0}, {"s3", 0}});
         card("gap", "t9", "none", {{"s1", 0}, {"", 0}, {"s3", 20}});
@@ -138,7 +137,7 @@ TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLin
     EXPECT_TRUE(visibleAt(tab(1), {6}));
     EXPECT_TRUE(colourOf(nodeAtPath(tab(1), {7})) == chosen);
     EXPECT_TRUE(colourOf(nodeAtPath(tab(2), {7})) == other);
-    EXPECT_EQ("From level 5", shownText("SkillUnLockTextLabel"));
+    EXPECT_EQ("Unlocks at hero level 5", shownText("SkillUnLockTextLabel"));
     EXPECT_TRUE(colourOf(named("SkillUnLockTextLabel")) == locked);
     EXPECT_EQ("Slashes", shownText("SkillDescLabel"));
 
@@ -146,7 +145,7 @@ TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLin
     EXPECT_FALSE(visibleAt(tab(1), {6}));
     EXPECT_TRUE(visibleAt(tab(2), {6}));
     EXPECT_TRUE(colourOf(nodeAtPath(tab(2), {7})) == chosen);
-    EXPECT_EQ("From level 10", shownText("SkillUnLockTextLabel"));
+    EXPECT_EQ("Unlocks at hero level 10", shownText("SkillUnLockTextLabel"));
     EXPECT_EQ("Shoots", shownText("SkillDescLabel"));
     info->closeNow();
 
@@ -169,7 +168,7 @@ TEST_F(LotteryCardInfoLayerTest, SkillTabsChooseTheSkillTheyNameWithItsUnlockLin
     EXPECT_EQ("Ram", textAt(tab(3), {7}));
     ASSERT_TRUE(press(nodeAtPath(tab(3), {3, 3})));
     EXPECT_EQ("Rams", shownText("SkillDescLabel"));
-    EXPECT_EQ("From level 20", shownText("SkillUnLockTextLabel"));
+    EXPECT_EQ("Unlocks at hero level 20", shownText("SkillUnLockTextLabel"));
 }
 
 TEST_F(LotteryCardInfoLayerTest, LevelZeroKeepsTheCardsOwnLevelLabelsAndOthersAreWritten)

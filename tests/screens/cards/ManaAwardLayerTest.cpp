@@ -14,12 +14,14 @@
 #include "shell/views/LongPressPopLayer.h"
 #include "tests/screens/cards/ManaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
 
 using tide::TDNode;
+using tide::test::shippedText;
 
 template <class Base>
 class AwardFixture : public Base {
@@ -28,13 +30,6 @@ protected:
     {
         Base::SetUp();
         installTowerTables();
-        tide::test::addTexts({{"@pop_mana_3", "Barracks full"},
-                              {"@pop_mana_4", "Locked"},
-                              {"@no_resource_12", "Not enough mana"},
-                              {"@no_resource_27", "Not enough cash"},
-                              {"@pop_mana_lock", "Tower level {0}"},
-                              {"@res_mana", "Mana"},
-                              {"@res_cash", "Cash"}});
         tide::test::addItemRow("cash", "@res_cash", 3, "res_cash.png", ItemResourcesTable)["iconx30"] =
             JsonCore::Value("cash_x30.png");
     }
@@ -127,11 +122,11 @@ TEST_F(ManaAwardTest, TheExchangeRefusesInOrderLockFullBarracksThenMana)
     // The selected item is locked: that comes first, whatever else is wrong.
     layer->onChooseItem(itemButton(layer, 6));
     ASSERT_TRUE(press("ManaAwardLayer.ManaExchangeBtn"));
-    EXPECT_EQ("Locked", tip());
+    EXPECT_EQ(shippedText("@pop_mana_4"), tip());
     seconds(4.0f);  // the tip fades
     layer->onChooseItem(itemButton(layer, 1));
     ASSERT_TRUE(press("ManaAwardLayer.ManaExchangeBtn"));
-    EXPECT_EQ(Names{"Barracks full"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@pop_mana_3")}, dialogs());
     ASSERT_TRUE(overlay_test::pressDialog());
     layer->removeFromParentAndCleanup(true);
 
@@ -139,14 +134,14 @@ TEST_F(ManaAwardTest, TheExchangeRefusesInOrderLockFullBarracksThenMana)
     layer = open(player);
     layer->onChooseItem(itemButton(layer, 1));  // costs 100
     ASSERT_TRUE(press("ManaAwardLayer.ManaExchangeBtn"));
-    EXPECT_EQ("Not enough mana", tip());
+    EXPECT_EQ(shippedText("@no_resource_12"), tip());
     seconds(4.0f);
     ASSERT_TRUE(press("ManaAwardLayer.ManaRefreshBtn"));  // 100 cash is enough; 9 is not
     layer->removeFromParentAndCleanup(true);
     player.cash = 9;
     layer = open(player);
     ASSERT_TRUE(press("ManaAwardLayer.ManaRefreshBtn"));
-    EXPECT_EQ("Not enough cash", tip());
+    EXPECT_EQ(shippedText("@no_resource_27"), tip());
 }
 
 TEST_F(ManaAwardReplyTest, AnExchangeTellsTheCardAndTheManaLeft)

@@ -14,13 +14,14 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/StartupDoors.h"
 #include "tests/screens/cards/ManaTestSupport.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace cards_test {
 namespace {
 
 using tide::TDNode;
 using tide::extension::TDControlButton;
+using tide::test::shippedText;
 
 template <class Base>
 class FosterFixture : public Base {
@@ -29,12 +30,6 @@ protected:
     {
         Base::SetUp();
         installTowerTables();
-        tide::test::addTexts({{"@guide_1501_text", "Choose an option"},
-                              {"@guide_2104_text", "Collect"},
-                              {"@magic_1_desc", "Tower level {0}"},
-                              {"@pop_pay_5", "VIP {0}"},
-                              {"@magic_3_desc", "Mana +{0}"},
-                              {"@magic_4_desc", "Mana full"}});
     }
     void TearDown() override
     {
@@ -78,14 +73,15 @@ TEST_F(ManaFosterTest, TheRiteStateComesFromTheModule)
         int status, cd, index;
         ManaRiteState state;
         bool animation, countdown, openGroup, collectMark, options;
-        const char* hint;
+        std::string hint;
     };
+    const std::string choose = shippedText("@guide_1501_text");
     const Case cases[] = {
-        {"fostering", 0, 600, 2, kManaRiteFostering, true, true, false, false, false, nullptr},
-        {"ready", 0, 0, 1, kManaRiteReady, false, false, true, true, false, "Collect"},
-        {"idle after a collect", 1, 0, 1, kManaRiteIdle, false, false, true, false, true, "Choose an option"},
-        {"no option", 0, 0, -1, kManaRiteIdle, false, false, true, false, true, "Choose an option"},
-        {"option out of range", 0, 600, 7, kManaRiteIdle, false, false, true, false, true, "Choose an option"},
+        {"fostering", 0, 600, 2, kManaRiteFostering, true, true, false, false, false, ""},
+        {"ready", 0, 0, 1, kManaRiteReady, false, false, true, true, false, shippedText("@guide_2104_text")},
+        {"idle after a collect", 1, 0, 1, kManaRiteIdle, false, false, true, false, true, choose},
+        {"no option", 0, 0, -1, kManaRiteIdle, false, false, true, false, true, choose},
+        {"option out of range", 0, 600, 7, kManaRiteIdle, false, false, true, false, true, choose},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +148,7 @@ TEST_F(ManaFosterTest, HourOptionsFollowTowerAndVipLevelAndTheHighlightMoves)
     EXPECT_EQ("0000", lit(layer));
 
     ASSERT_TRUE(press(hour(layer, 2)));
-    EXPECT_EQ("Tower level 2", tip());
+    EXPECT_EQ("This option opens at tower level 2.", tip());
     EXPECT_EQ(-1, layer->selectedHourIndex());
 
     ASSERT_TRUE(press(hour(layer, 1)));
@@ -170,7 +166,7 @@ TEST_F(ManaFosterTest, HourOptionsFollowTowerAndVipLevelAndTheHighlightMoves)
     player.towerLevel = 3;
     layer = open(player);
     ASSERT_TRUE(press(hour(layer, 3)));
-    EXPECT_EQ("VIP 2", tip());
+    EXPECT_EQ("Perfect evolution opens at VIP level 2.", tip());
     EXPECT_EQ("0000", lit(layer));
 }
 
@@ -192,16 +188,16 @@ TEST_F(ManaFosterTest, RefusalsAtTheCeilingAndWithoutAnOptionSendNothing)
     player.mana = 200;
     ManaFosterLayer* layer = open(player);
     ASSERT_TRUE(press("OpenBtn"));
-    EXPECT_EQ("Choose an option", tip());
+    EXPECT_EQ(shippedText("@guide_1501_text"), tip());
     ASSERT_TRUE(press("OfferBtn"));
-    EXPECT_EQ("Mana full", tip());
+    EXPECT_EQ(shippedText("@magic_4_desc"), tip());
     EXPECT_EQ(nullptr, findChild<ChooseCardLayer>(layer));
     layer->removeFromParentAndCleanup(true);
 
     player.index = 1;  // ready to collect, but full
     layer = open(player);
     ASSERT_TRUE(press("OpenBtn"));
-    EXPECT_EQ("Mana full", tip());
+    EXPECT_EQ(shippedText("@magic_4_desc"), tip());
 
     // Below the ceiling the picker opens in its selling mode over the screen.
     layer->removeFromParentAndCleanup(true);

@@ -11,12 +11,14 @@
 #include "engine/render/TDLabelTTF.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/cards/ManaTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
 
 using tide::TDNode;
+using tide::test::shippedText;
 
 JsonCore::Value list(std::initializer_list<const char*> items)
 {
@@ -38,14 +40,14 @@ protected:
         addLevel(1, 3, 100, "10", list({"attack", "hp"}), list({"10", "50"}));
         addLevel(2, 5, 200, "20", list({"defence"}), list({"7"}));
         addLevel(3, 0, 300, "30", list({"might", "wisdom"}), list({"1", "2"}));
-        tide::test::addTexts({{"@star_1", "No stars"}, {"@star_2", "No copper"}, {"@star_3", "Highest"}});
     }
     void TearDown() override
     {
         StarPowerTable = JsonCore::Object();
         Base::TearDown();
     }
-    static void addLevel(int level, int stars, int copper, const char* total, JsonCore::Value keys, JsonCore::Value values)
+    static void addLevel(int level, int stars, int copper, const char* total, JsonCore::Value keys,
+                         JsonCore::Value values)
     {
         JsonCore::Value row;
         row["starconsume"] = stars;
@@ -162,7 +164,7 @@ TEST_F(StarPowerTest, TotalsAndTheNextLevelsCostsAndGains)
         EXPECT_FALSE(named("PropertyValLabel2")->isVisible());
         seconds(1.5f);
         ASSERT_TRUE(press("AddChiefPropertyBtn"));
-        EXPECT_EQ("Highest", tip());
+        EXPECT_EQ(shippedText("@star_3"), tip());
         scene->removeAllChildrenWithCleanup(true);
     }
 }
@@ -173,12 +175,12 @@ TEST_F(StarPowerTest, ARaiseIsRefusedForWantOfStarsThenCopper)
     open(2, 0);
     seconds(1.5f);
     ASSERT_TRUE(press("AddChiefPropertyBtn"));
-    EXPECT_EQ("No stars", tip());
+    EXPECT_EQ(shippedText("@star_1"), tip());
     scene->removeAllChildrenWithCleanup(true);
     open(3, 0, 99);
     seconds(1.5f);
     ASSERT_TRUE(press("AddChiefPropertyBtn"));
-    EXPECT_EQ("No copper", tip());
+    EXPECT_EQ(shippedText("@star_2"), tip());
     EXPECT_EQ((Names{"arm 14", "show 14", "continue 14", "arm 14", "show 14", "continue 14"}), guides.calls);
 }
 

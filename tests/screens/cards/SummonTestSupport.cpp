@@ -47,12 +47,6 @@ void SummonTest::SetUp()
     // Rates out of order, with ties: the preview shows c5 (1), c2 and c7 (5), c1 and c4 (20), c3, c6.
     addSlot("slot_4", "cash", "cash", 28, 1,
             {{"c1", 20}, {"c2", 5}, {"c3", 40}, {"c4", 20}, {"c5", 1}, {"c6", 60}, {"c7", 5}});
-    tide::test::addTexts({{"@lotteryCard_01", "Free today {0}/{1}"},
-                          {"@pop_tower_1", "Barracks full"},
-                          {"@no_resource_8", "No cash"},
-                          {"@no_resource_39", "No medal"},
-                          {"@castle_unlock", "From level {0}"},
-                          {"@share_guide", "Not now"}});
     setReply("rcard.draw", drawReply({101}));
 }
 

@@ -15,12 +15,14 @@
 #include "shell/views/CardStrip.h"
 #include "tests/screens/cards/CardsTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace cards_test {
 namespace {
 
 using Tab = CardsDevelopBGLayer::Tab;
+using tide::test::shippedText;
 
 class TransferExperienceLayerTest : public CardsReplyTest {
 protected:
@@ -39,11 +41,6 @@ protected:
         addRow("exp", 3, 1);
         TransmitExpTable["2"] = JsonCore::Value(std::string("500"));
         TransmitExpTable["3"] = JsonCore::Value(std::string("1200"));
-        tide::test::addTexts({{"@chuangong_1", "No target"},
-                              {"@chuangong_2", "No cash"},
-                              {"@chuangong_3", "No material at all"},
-                              {"@chuangong_4", "Tap a material"},
-                              {"@pop_cardchuangong_1", "Rare material?"}});
     }
     void TearDown() override
     {
@@ -168,27 +165,27 @@ TEST_F(TransferExperienceLayerTest, TheConfirmRefusesInOrderAndAsksBeforeARareMa
     ASSERT_NE(nullptr, page);
     EXPECT_TRUE(named("ChooseCardNode")->isVisible());
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ("No target", tip());
+    EXPECT_EQ(shippedText("@chuangong_1"), tip());
     page->removeFromParentAndCleanup(true);
 
     page = openPage();
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ("No material at all", tip());
+    EXPECT_EQ(shippedText("@chuangong_3"), tip());
     page->removeFromParentAndCleanup(true);
 
     install({cardObject(2, "plain", 1, 3), cardObject(3, "plain", 1, 2), cardObject(4, "rare", 1, 2)}, 2, 0, 20, 600);
     page = openPage();
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ("Tap a material", tip());
+    EXPECT_EQ(shippedText("@chuangong_4"), tip());
     ASSERT_TRUE(tapMaterial(page, 0));
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ(Names{"No cash"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@chuangong_2")}, dialogs());
     overlay_test::pressDialog();
 
     // A rare hero (its record has no quality: its row's counts) waits for the Ok.
     ASSERT_TRUE(tapMaterial(page, 2));
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ(Names{"Rare material?"}, dialogs());
+    EXPECT_EQ(Names{shippedText("@pop_cardchuangong_1")}, dialogs());
     overlay_test::pressDialog(overlay_test::DialogButton::Cancel);
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, callsOf("rcard.entrust"));
@@ -209,10 +206,10 @@ TEST_F(TransferExperienceLayerTest, ATargetAtItsCapTakesNoMaterial)
     TransferExperienceLayer* page = openPage();
     ASSERT_NE(nullptr, page);
     ASSERT_TRUE(tapMaterial(page, 0));
-    EXPECT_EQ("At max level", tip());
+    EXPECT_EQ(shippedText("@pop_cardcombine_6"), tip());
     EXPECT_FALSE(named("MaterialCardNode")->isVisible());
     ASSERT_TRUE(press("EnsureTransferExpBtn"));
-    EXPECT_EQ("Tap a material", tip());
+    EXPECT_EQ(shippedText("@chuangong_4"), tip());
 }
 
 TEST_F(TransferExperienceLayerTest, TheButtonsRestWhileTheEffectPlaysThenTheSpentCardIsGone)

@@ -9,15 +9,16 @@
 #include "data/ChapterTables.h"
 #include "engine/core/TDDirector.h"
 #include "engine/render/TDTransitionScene.h"
-#include "shell/common/CardDevelopmentDoor.h"
 #include "foundation/Door.h"
 #include "foundation/ScreenGlobals.h"
 #include "screens/chapters/MissionBoxLayer.h"
+#include "shell/common/CardDevelopmentDoor.h"
 #include "shell/kit/NodePaths.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/OpenScreens.h"
 
@@ -26,6 +27,7 @@ namespace {
 using chapters_test::ChapterScreenTest;
 using chapters_test::Mission;
 using chapters_test::Names;
+using tide::test::shippedText;
 
 class EvolutionReady : public CardDevelopmentDoor {
 public:
@@ -37,11 +39,7 @@ protected:
     void SetUp() override
     {
         ChapterScreenTest::SetUp();
-        tide::test::addTexts({{"@castle_unlock", "Opens at level {0}."},
-                              {"@chapter_1p", "First chapter."},
-                              {"@chapter_end", "Last chapter."},
-                              {"@linkinfo_2", "Not open yet."},
-                              {"@c_test", "Test Cove"}});
+        tide::test::addTexts({{"@c_test", "Test Cove"}});
     }
     void TearDown() override
     {
@@ -283,7 +281,7 @@ TEST_F(ChapterInterfaceLayerTest, EachBarButtonOpensItsScreenFromItsLevelOn)
             frame();
             if (level < c.level) {
                 EXPECT_EQ(Names{}, standIns.loaded);
-                EXPECT_EQ("Opens at level " + std::to_string(c.level) + ".", tip());
+                EXPECT_EQ("Opens when the castle reaches level " + std::to_string(c.level) + ".", tip());
             } else {
                 EXPECT_EQ(Names{c.screen}, standIns.loaded);
                 EXPECT_EQ(c.guideCalls, guides.calls);
@@ -329,9 +327,9 @@ TEST_F(ChapterInterfaceLayerTest, TheArrowsTellWhereNoChapterLiesAndSailToAHeldO
         std::string target;  // the chapter switched to
     };
     const Case cases[] = {
-        {"first chapter", "0", "c_next", true, "LeftButton", "First chapter.", ""},
-        {"last chapter", "c_prev", "0", true, "RightButton", "Last chapter.", ""},
-        {"next not held", "c_prev", "c_next", false, "RightButton", "Not open yet.", ""},
+        {"first chapter", "0", "c_next", true, "LeftButton", shippedText("@chapter_1p"), ""},
+        {"last chapter", "c_prev", "0", true, "RightButton", shippedText("@chapter_end"), ""},
+        {"next not held", "c_prev", "c_next", false, "RightButton", shippedText("@linkinfo_2"), ""},
         {"previous not held", "c_gone", "c_next", true, "LeftButton", "", ""},
         // Last: the switch takes the test's scene away.
         {"next held", "c_prev", "c_next", true, "RightButton", "", "c_next"},

@@ -18,21 +18,21 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
 
 using chapters_test::ChapterScreenTest;
 using chapters_test::Names;
+using tide::test::shippedText;
 
 class CustomsPassLayerTest : public ChapterScreenTest {
 protected:
     void SetUp() override
     {
         ChapterScreenTest::SetUp();
-        tide::test::addTexts({{"@chapter_index", "Chapter {0}"},
-                              {"@linkinfo_2", "That chapter is not open yet."},
-                              {"@syn_1_1", "First line."},
+        tide::test::addTexts({{"@syn_1_1", "First line."},
                               {"@syn_1_2", "Second line."},
                               {"@syn_2_1", "Reef line."},
                               {"@syn_3_1", "Gulf line."},
@@ -176,7 +176,7 @@ TEST_F(CustomsPassLayerTest, TheLockedPageRefusesEntryAndAnOpenedOneIsEntered)
     currentSceneKind = kSceneKindMainCity;
     ASSERT_TRUE(press("EnterChapterBtn"));
     frame();
-    EXPECT_EQ("That chapter is not open yet.", tip());
+    EXPECT_EQ(shippedText("@linkinfo_2"), tip());
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind);
 
     // The first guide waits for its step before the chapter is entered.

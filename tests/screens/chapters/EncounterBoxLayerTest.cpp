@@ -11,22 +11,23 @@
 #include "data/EncounterTables.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDMenuItem.h"
-#include "screens/chapters/ChapterInterfaceLayer.h"
 #include "foundation/GameUtils.h"
 #include "foundation/TextLookup.h"
+#include "screens/chapters/ChapterInterfaceLayer.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
 using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
+using tide::test::shippedText;
 
 constexpr char kAllDown[] = R"([{"1": 0}, {"2": 0}, {"3": 0}, {"1": 0}, {"2": 0}])";
 
@@ -35,10 +36,6 @@ protected:
     void SetUp() override
     {
         ChapterServerTest::SetUp();
-        tide::test::addTexts({{"@encounter_box_pop_1", "Storehouse full."},
-                              {"@no_resource_25", "Not enough copper."},
-                              {"@no_resource_28", "Not enough gold."},
-                              {"@no_resource_26", "Not enough rum."}});
         installChapter("c_test", {Mission{"m1"}});
         EncounterBoxsTable["encounter_boxs"] = json(
             R"({"1": {"item_key": "box_supply"}, "2": {"item_key": "box_captain"}, "3": {"item_key": "item_scroll_1"}})");
@@ -46,10 +43,10 @@ protected:
         PlayerRecord& record = PlayerLoadData::sharedPlayerLoadData()->record;
         record.copper = record.gold = record.rum = record.cash = 1000;
         record.maxItemCount = 100;
-        startServer({{"rencounter.box_turn_card",
-                      R"([{"code": 0, "data": {"error": 3}}, {"code": 0, "data": {"error": 0, "turn_key": "2"}}])"},
-                     {"rencounter.get_happy_encounter_list",
-                      R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"}});
+        startServer(
+            {{"rencounter.box_turn_card",
+              R"([{"code": 0, "data": {"error": 3}}, {"code": 0, "data": {"error": 0, "turn_key": "2"}}])"},
+             {"rencounter.get_happy_encounter_list", R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"}});
     }
     void TearDown() override
     {
@@ -189,16 +186,16 @@ TEST_F(EncounterBoxLayerTest, ATurnIsCheckedBeforeItIsSent)
         const char* nums;
         int balance;  // of every currency
         bool storeFull;
-        const char* dialog;
+        const char* dialog;  // the keys of the dialog and the tip, or none
         const char* tip;
         bool sent;
     };
     const Case cases[] = {
-        {"storehouse full", R"(["copper"])", R"(["10"])", 1000, true, nullptr, "Storehouse full.", false},
-        {"copper short", R"(["copper"])", R"(["100"])", 99, false, "Not enough copper.", nullptr, false},
+        {"storehouse full", R"(["copper"])", R"(["10"])", 1000, true, nullptr, "@encounter_box_pop_1", false},
+        {"copper short", R"(["copper"])", R"(["100"])", 99, false, "@no_resource_25", nullptr, false},
         {"copper just enough", R"(["copper"])", R"(["100"])", 100, false, nullptr, nullptr, true},
-        {"gold short", R"(["gold"])", R"(["100"])", 99, false, "Not enough gold.", nullptr, false},
-        {"rum short", R"(["rum"])", R"(["100"])", 99, false, "Not enough rum.", nullptr, false},
+        {"gold short", R"(["gold"])", R"(["100"])", 99, false, "@no_resource_28", nullptr, false},
+        {"rum short", R"(["rum"])", R"(["100"])", 99, false, "@no_resource_26", nullptr, false},
         {"cash short: refused without a word", R"(["cash"])", R"(["100"])", 99, false, nullptr, nullptr, false},
         {"another currency is the server's to check", R"(["energy"])", R"(["100"])", 0, false, nullptr, nullptr, true},
         {"no price for the turn", "[]", "[]", 1000, false, nullptr, nullptr, false},
@@ -218,10 +215,10 @@ TEST_F(EncounterBoxLayerTest, ATurnIsCheckedBeforeItIsSent)
         shuffle();
         ASSERT_TRUE(pressCard(box, 1));
         settleRequests();
-        EXPECT_EQ(c.dialog != nullptr ? std::vector<std::string>{c.dialog} : std::vector<std::string>{},
+        EXPECT_EQ(c.dialog != nullptr ? std::vector<std::string>{shippedText(c.dialog)} : std::vector<std::string>{},
                   overlay_test::dialogTexts());
         if (c.tip != nullptr) {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(shippedText(c.tip), tip());
         }
         EXPECT_EQ(c.sent ? 1 : 0, calls("rencounter.box_turn_card") - sentBefore);
         while (!overlay_test::dialogTexts().empty()) {

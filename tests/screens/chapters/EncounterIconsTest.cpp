@@ -15,8 +15,8 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -24,21 +24,20 @@ namespace {
 using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
+using tide::test::shippedText;
 
 class EncounterIconsTest : public ChapterServerTest {
 protected:
     void SetUp() override
     {
         ChapterServerTest::SetUp();
-        tide::test::addTexts({{"@encounter_shop_pop_3", "The secret shop has closed."},
-                              {"@encounter_box_pop_2", "The card box has sailed on."},
-                              {"@encounter_superior_2", "The superior has left."}});
         installChapter("c_test", {Mission{"m1"}});
         for (const char* screen : {"EncounterShopLayer", "EncounterBoxLayer", "EncounterSuperiorLayer"}) {
             standIns.standIn(screen);
         }
-        startServer({{"rencounter.get_happy_encounter_list", R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"},
-                     {"rencounter.encounter_detail", detailReplies()}});
+        startServer(
+            {{"rencounter.get_happy_encounter_list", R"({"code": 0, "data": {"error": 0, "happy_encounter": {}}})"},
+             {"rencounter.encounter_detail", detailReplies()}});
     }
     // The detail replies in turn, the last repeating.
     virtual std::string detailReplies() const
@@ -135,7 +134,7 @@ TEST_F(EncounterIconsTest, ATappedIconAsksForItsDetailAndOpensItsScreen)
     ASSERT_NE(nullptr, button);
     ASSERT_TRUE(press(button));
     settleRequests();
-    EXPECT_EQ(std::vector<std::string>{"The card box has sailed on."}, overlay_test::dialogTexts());
+    EXPECT_EQ(std::vector<std::string>{shippedText("@encounter_box_pop_2")}, overlay_test::dialogTexts());
     overlay_test::pressDialog();
     frame();
     EXPECT_EQ(Names{}, standIns.loaded);
@@ -161,12 +160,12 @@ TEST_F(EncounterDetailTest, EachTypeHasItsOwnEndedTextAndItsOwnScreen)
 {
     struct Case {
         int type;
-        const char* ended;
+        const char* ended;  // its key
         const char* screen;
     };
-    const Case cases[] = {{1, "The secret shop has closed.", "EncounterShopLayer"},
-                          {2, "The card box has sailed on.", "EncounterBoxLayer"},
-                          {3, "The superior has left.", "EncounterSuperiorLayer"}};
+    const Case cases[] = {{1, "@encounter_shop_pop_3", "EncounterShopLayer"},
+                          {2, "@encounter_box_pop_2", "EncounterBoxLayer"},
+                          {3, "@encounter_superior_2", "EncounterSuperiorLayer"}};
     const auto tapOnly = [this](int type) {
         ChapterInterfaceLayer* layer = openWith(R"({"e1": {"type": )" + std::to_string(type) + R"(, "cd": 600}})");
         EXPECT_TRUE(press(firstIconButton(layer)));
@@ -176,7 +175,7 @@ TEST_F(EncounterDetailTest, EachTypeHasItsOwnEndedTextAndItsOwnScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         ChapterInterfaceLayer* layer = tapOnly(c.type);
-        EXPECT_EQ(std::vector<std::string>{c.ended}, overlay_test::dialogTexts());
+        EXPECT_EQ(std::vector<std::string>{shippedText(c.ended)}, overlay_test::dialogTexts());
         overlay_test::pressDialog();
         layer->removeFromParentAndCleanup(true);
         frame();

@@ -31,6 +31,7 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
@@ -44,18 +45,10 @@ using chapters_test::Mission;
 using Names = std::vector<std::string>;
 using tide::test::findScreen;
 using tide::test::screensUnder;
+using tide::test::shippedText;
 
 class MissionAttackTest : public chapters_test::ChapterScreenTest {
 protected:
-    void SetUp() override
-    {
-        ChapterScreenTest::SetUp();
-        tide::test::addTexts({{"@pop_mission_1", "Your compass is spent. Buy more in the shop?"},
-                              {"@pop_mission_2", "No attacks left on this mission today."},
-                              {"@pop_mission_3", "Your card bag is full. Make room first."},
-                              {"@pop_mission_6", "Your storehouse is full. Make room first."},
-                              {"@pop_pve_2", "Win this mission with three stars to sweep it."}});
-    }
     void TearDown() override
     {
         BattleSceneLoadData::sharedBattleSceneLoadData()->reset();
@@ -77,7 +70,7 @@ protected:
         row["dialog"] = dialog;
         row["mustaward"] = json(R"({"type": "exp", "key": "exp", "num": 45})");
         row["show_reward"] = json(R"([{"type": "copper", "key": "", "num": 10}])");
-        tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}, {"@res_exp", "Exp"}});
+        tide::test::addTexts({{"@mt_name", "Smugglers' Cove"}, {"@mt_desc", "Drive them out"}});
         missionKey = m.key;
         return row;
     }
@@ -172,7 +165,8 @@ TEST_F(MissionAttackTest, ThePopupShowsTheMissionRewardsAndAttacksLeft)
         EXPECT_EQ("Drive them out", shownText("MissionDescLabel"));
         EXPECT_EQ("7", shownText("MissionLevelLabel"));
         EXPECT_EQ("45", shownText("MissionCopperCountLabel"));
-        EXPECT_EQ("Exp", amountMarkOf(named("MissionCopperCountLabel"))) << "experience has no emblem: its name";
+        EXPECT_EQ(shippedText("@res_exp"), amountMarkOf(named("MissionCopperCountLabel")))
+            << "experience has no emblem: its name";
         EXPECT_EQ(c.left, shownText("MissionRemainCountLabel"));
         EXPECT_EQ(c.sweeps, shownText("SweepNumLabel"));
         auto* sweep = dynamic_cast<tide::extension::TDControlButton*>(named("SweepBattlesButton"));
@@ -216,13 +210,13 @@ TEST_F(MissionAttackTest, TheAttackChecksRefuseInOrderAndSendNothing)
         int attackTimes;
         bool itemsFull;
         bool cardsFull;
-        const char* text;
+        const char* text;  // its key
     };
     const Case cases[] = {
-        {"no compass, attacks left", 0, 0, true, true, "Your compass is spent. Buy more in the shop?"},
-        {"no attacks left", 5, 3, true, true, "No attacks left on this mission today."},
-        {"items full", 5, 0, true, true, "Your storehouse is full. Make room first."},
-        {"cards full", 5, 0, false, true, "Your card bag is full. Make room first."},
+        {"no compass, attacks left", 0, 0, true, true, "@pop_mission_1"},
+        {"no attacks left", 5, 3, true, true, "@pop_mission_2"},
+        {"items full", 5, 0, true, true, "@pop_mission_6"},
+        {"cards full", 5, 0, false, true, "@pop_mission_3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +231,7 @@ TEST_F(MissionAttackTest, TheAttackChecksRefuseInOrderAndSendNothing)
         frame();
         press("OpenBattleBtn");
         frame();
-        EXPECT_EQ(Names{c.text}, overlay_test::dialogTexts());
+        EXPECT_EQ(Names{shippedText(c.text)}, overlay_test::dialogTexts());
         if (c.compass == 0) {
             // Ok opens the shop inside the pop-up.
             overlay_test::pressDialog();
@@ -301,11 +295,10 @@ TEST_F(MissionAttackTest, AttackRepliesStartTheBattleOrKeepThePopup)
         bool cleared;
         bool battle;
         int bossMusic;
-        const char* dialog;
+        const char* dialog;  // its key, or none
     };
     const Case cases[] = {
-        {"no attacks left", R"({"code": 0, "data": {"error": 2}})", 1, false, false, 0,
-         "No attacks left on this mission today."},
+        {"no attacks left", R"({"code": 0, "data": {"error": 2}})", 1, false, false, 0, "@pop_mission_2"},
         {"another error", R"({"code": 0, "data": {"error": 7}})", 1, false, false, 0, nullptr},
         {"a computed reply without its battle", R"({"code": 0, "data": {"error": 0, "x": 0}})", 1, false, false, 0,
          nullptr},
@@ -348,7 +341,7 @@ TEST_F(MissionAttackTest, AttackRepliesStartTheBattleOrKeepThePopup)
         } else {
             EXPECT_NE(nullptr, layer->getParent());
             if (c.dialog != nullptr) {
-                EXPECT_EQ(Names{c.dialog}, overlay_test::dialogTexts());
+                EXPECT_EQ(Names{shippedText(c.dialog)}, overlay_test::dialogTexts());
                 overlay_test::pressDialog();
             } else {
                 EXPECT_NE("", tip());
@@ -373,24 +366,19 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         int compass;
         int attackTimes;
         int freeItems;
-        const char* tip;
+        const char* tip;  // the keys of the tip and the dialog, or none
         const char* dialog;
         const char* sent;
         int debugMode = 0;
     };
     const Case cases[] = {
-        {"two stars", "SweepBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.", nullptr,
-         nullptr},
+        {"two stars", "SweepBattlesBtn", 2, 10, 0, 50, "@pop_pve_2", nullptr, nullptr},
         // The skip-all test mode passes the star rule, never the compass or room checks.
         {"two stars, test mode", "SweepBattlesBtn", 2, 1, 0, 1, nullptr, nullptr, R"(["m1",0])", 111},
-        {"two stars, ten, test mode", "SweepTenBattlesBtn", 2, 3, 0, 50, nullptr,
-         "Your compass is spent. Buy more in the shop?", nullptr, 111},
-        {"two stars, ten", "SweepTenBattlesBtn", 2, 10, 0, 50, "Win this mission with three stars to sweep it.",
-         nullptr, nullptr},
-        {"compass for fewer sweeps", "SweepTenBattlesBtn", 3, 4, 0, 50, nullptr,
-         "Your compass is spent. Buy more in the shop?", nullptr},
-        {"room for fewer sweeps", "SweepTenBattlesBtn", 3, 10, 0, 4, nullptr,
-         "Your storehouse is full. Make room first.", nullptr},
+        {"two stars, ten, test mode", "SweepTenBattlesBtn", 2, 3, 0, 50, nullptr, "@pop_mission_1", nullptr, 111},
+        {"two stars, ten", "SweepTenBattlesBtn", 2, 10, 0, 50, "@pop_pve_2", nullptr, nullptr},
+        {"compass for fewer sweeps", "SweepTenBattlesBtn", 3, 4, 0, 50, nullptr, "@pop_mission_1", nullptr},
+        {"room for fewer sweeps", "SweepTenBattlesBtn", 3, 10, 0, 4, nullptr, "@pop_mission_6", nullptr},
         {"ten", "SweepTenBattlesBtn", 3, 5, 0, 5, nullptr, nullptr, R"(["m1",1])"},
         {"once", "SweepBattlesBtn", 3, 1, 2, 1, nullptr, nullptr, R"(["m1",0])"},
     };
@@ -414,10 +402,10 @@ TEST_F(MissionAttackTest, SweepsCheckStarsVipAndRoomForEverySweep)
         press(c.button);
         ASSERT_TRUE(settle());
         if (c.tip != nullptr) {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(shippedText(c.tip), tip());
         }
         if (c.dialog != nullptr) {
-            EXPECT_EQ(Names{c.dialog}, overlay_test::dialogTexts());
+            EXPECT_EQ(Names{shippedText(c.dialog)}, overlay_test::dialogTexts());
             overlay_test::pressDialog(overlay_test::DialogButton::Cancel);
         }
         const Names sent = calls("rmission.sweep");
@@ -627,7 +615,6 @@ std::string lineOf(tide::TDNode* label)
 TEST_F(MissionAttackTest, TheClearResultShowsItsChapterAndMarkAndClosesAfterTheClaimWhateverTheReply)
 {
     startServer();
-    tide::test::addTexts({{"@pop_common_cardBar_full", "The barracks are full. Make room first."}});
     struct Case {
         const char* name;
         int perfect;
@@ -676,7 +663,7 @@ TEST_F(MissionAttackTest, TheClearResultShowsItsChapterAndMarkAndClosesAfterTheC
     frame();
     press("ClearingAwardBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("The barracks are full. Make room first.", tip());
+    EXPECT_EQ(shippedText("@pop_common_cardBar_full"), tip());
     EXPECT_EQ(Names{}, calls("rchapter.get_award"));
     EXPECT_NE(nullptr, popup->getParent());
 

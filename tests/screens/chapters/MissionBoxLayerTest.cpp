@@ -20,6 +20,7 @@
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
@@ -29,20 +30,13 @@ namespace {
 using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
+using tide::test::shippedText;
 
 class MissionBoxLayerTest : public ChapterServerTest {
 protected:
     void SetUp() override
     {
         ChapterServerTest::SetUp();
-        tide::test::addTexts({{"@pop_mission_1", "No compass."},
-                              {"@pop_mission_2", "No attacks left."},
-                              {"@pop_mission_3", "Storehouse full."},
-                              {"@pop_invite_2", "Not ready."},
-                              {"@action_4_6_desc", "Already taken."},
-                              {"@pop_award_success", "Taken!"},
-                              {"@pop_common_itemBar_full", "Items full."},
-                              {"@pop_common_cardBar_full", "Cards full."}});
         standIns.standIn("ShoppeLayer");
         startServer({{"rmission.open_box",
                       R"([{"code": 0, "data": {"error": 2}},
@@ -117,12 +111,12 @@ TEST_F(MissionBoxLayerTest, OpeningABoxIsCheckedInOrder)
         int compass;
         int attackTimes;
         int items;
-        const char* dialog;
+        const char* dialog;  // its key
     };
     const Case cases[] = {
-        {"no compass", 0, 9, 99, "No compass."},
-        {"more attacks than allowed", 5, 4, 99, "No attacks left."},
-        {"more items than room", 5, 3, 3, "Storehouse full."},
+        {"no compass", 0, 9, 99, "@pop_mission_1"},
+        {"more attacks than allowed", 5, 4, 99, "@pop_mission_2"},
+        {"more items than room", 5, 3, 3, "@pop_mission_3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +133,7 @@ TEST_F(MissionBoxLayerTest, OpeningABoxIsCheckedInOrder)
         MissionBoxLayer* layer = openBox(MissionBoxLayer::kBoxPanelMode, 0, 0);
         ASSERT_TRUE(press("OpenBattleBtn"));
         frame();
-        EXPECT_EQ(std::vector<std::string>{c.dialog}, overlay_test::dialogTexts());
+        EXPECT_EQ(std::vector<std::string>{shippedText(c.dialog)}, overlay_test::dialogTexts());
         overlay_test::pressDialog();
         frame();
         layer->removeFromParentAndCleanup(true);
@@ -160,7 +154,7 @@ TEST_F(MissionBoxLayerTest, TheServerRefusalKeepsThePopUpAndASuccessShowsTheCont
     layer->retain();
     ASSERT_TRUE(press("OpenBattleBtn"));
     settleRequests();
-    EXPECT_EQ(std::vector<std::string>{"No attacks left."}, overlay_test::dialogTexts());
+    EXPECT_EQ(std::vector<std::string>{shippedText("@pop_mission_2")}, overlay_test::dialogTexts());
     overlay_test::pressDialog();
     frame();
     EXPECT_NE(nullptr, layer->getParent());
@@ -231,7 +225,7 @@ TEST_F(MissionBoxLayerTest, PassAndPerfectAwardsAreTakenOnlyOnceEarned)
         if (c.enabled) {
             ASSERT_TRUE(press("GetAwardBtn"));
             settleRequests();
-            EXPECT_EQ("Taken!", tip());
+            EXPECT_EQ(shippedText("@pop_award_success"), tip());
         }
         EXPECT_EQ(c.requests, calls("rchapter.get_award"));
         if (layer->getParent() != nullptr) {
@@ -253,7 +247,7 @@ TEST_F(MissionBoxLayerTest, ATaskBoxIsTakenWhenReadyAndWithRoom)
     EXPECT_EQ("12", shownText("TaskNumberLabel"));
     ASSERT_TRUE(press("GetAwardBtn"));
     frame();
-    EXPECT_EQ("Items full.", tip());
+    EXPECT_EQ(shippedText("@pop_common_itemBar_full"), tip());
     layer->removeFromParentAndCleanup(true);
     seconds(3.0f);
 

@@ -17,8 +17,8 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/chapters/ChapterTestSupport.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
 
 namespace {
@@ -26,6 +26,7 @@ namespace {
 using chapters_test::ChapterServerTest;
 using chapters_test::Mission;
 using chapters_test::Names;
+using tide::test::shippedText;
 
 constexpr char kFight[] = "SeaMonsterFightGroup";
 constexpr char kAward[] = "SeaMonsterAwardGroup";
@@ -35,7 +36,6 @@ protected:
     void SetUp() override
     {
         ChapterServerTest::SetUp();
-        tide::test::addTexts({{"@friend_boss_5", "The sea monster has gone."}});
         installChapter("c_test", {Mission{"m1"}});
         standIns.standIn("CrusadeMonsterLayer");
     }
@@ -61,7 +61,6 @@ protected:
         tide::TDNode* node = layer->pathNode(group);
         return node != nullptr && node->isVisible();
     }
-
 };
 
 std::string monsterReply(int alive, int killed, int awarded)
@@ -109,7 +108,7 @@ TEST_F(SeaMonsterButtonsTest, TheButtonsFollowEachMonsterState)
 TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElseOpensTheFight)
 {
     startServer({{"monster.get_monster",
-                 R"([{"$when": ["10001", "base"], "code": 0, "data": {"error": 1}},
+                  R"([{"$when": ["10001", "base"], "code": 0, "data": {"error": 1}},
                     {"code": 0, "data": {"error": 1}},
                     {"code": 0, "data": {"error": 0, "monster_base_info": {"alive": 1},
                                          "monster_role_info": {"name": "Kraken"}, "monster_buff_cards": {}}}])"}});
@@ -119,7 +118,7 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
     ASSERT_TRUE(press("SeaMonsterFightBtn"));
     settleRequests();
     settleRequests();  // the state asked again
-    EXPECT_EQ("The sea monster has gone.", tip());
+    EXPECT_EQ(shippedText("@friend_boss_5"), tip());
     EXPECT_FALSE(shown(layer, kFight));  // the new state: no monster
     EXPECT_EQ(Names{}, standIns.loaded);
 
@@ -139,14 +138,14 @@ TEST_F(SeaMonsterButtonsTest, TheFightButtonAsksAgainWhenTheMonsterIsGoneAndElse
 TEST_F(SeaMonsterButtonsTest, CollectingTheRewardHidesTheAwardButtonEvenWithoutItsPopUp)
 {
     startServer({{"monster.gain_award",
-                 R"([{"code": 0, "data": {"error": 1}},
+                  R"([{"code": 0, "data": {"error": 1}},
                     {"code": 0, "data": {"error": 0, "award_list": [{"type": "copper", "key": "copper", "num": 800}]}}])"}});
     standIns.withdraw("BattleRewardsLayer");
     keepState(R"({"error": 0, "alive": 0, "is_kill": 1, "is_award": 0})");
     ChapterInterfaceLayer* layer = openInterface();
     ASSERT_TRUE(press("SeaMonsterAwardBtn"));
     settleRequests();
-    EXPECT_EQ("The sea monster has gone.", tip());
+    EXPECT_EQ(shippedText("@friend_boss_5"), tip());
     EXPECT_TRUE(shown(layer, kAward));
 
     ASSERT_TRUE(press("SeaMonsterAwardBtn"));

@@ -24,12 +24,14 @@
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/AnalyticsCalls.h"
 #include "tests/support/CatalogueStandIns.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
 using city_view_test::CityViewTest;
 using tide::test::addCardRow;
 using tide::test::addTexts;
+using tide::test::shippedText;
 
 PlayerRecord& promotionRecord()
 {
@@ -92,7 +94,6 @@ protected:
 
 TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecordAndTheTables)
 {
-    addTexts({{"@tavern", "Tavern"}, {"@dock", "Dock"}, {"@smithy", "Smithy"}, {"@market", "Market"}});
     promotionRecord().tavern["lv"] = 5;
     setTavernRow(5, 100, 30);
     setTavernRow(4, 120, 20);
@@ -108,21 +109,21 @@ TEST_F(BuildingPromotionLayerTest, EachBuildingShowsItsTitleAndLinesFromTheRecor
     struct Case {
         const char* key;
         int panel;
-        const char* name;
+        const char* name;  // its key
         const char* level;
         // Labels by panel, row and tag.
         std::vector<std::pair<std::vector<int>, std::string>> lines;
     };
     const Case cases[] = {
-        {"tavern", 1, "Tavern", "5", {{{1, 3, 3}, "+-20"}, {{1, 2, 2}, "+10"}}},
-        {"dock", 2, "Dock", "1", {{{2, 3, 3}, "+300"}}},
-        {"smithy", 4, "Smithy", "7", {{{4, 3, 3}, "14"}}},
-        {"market", 6, "Market", "3", {{{6, 3, 3}, "+-20"}}},
+        {"tavern", 1, "@tavern", "5", {{{1, 3, 3}, "+-20"}, {{1, 2, 2}, "+10"}}},
+        {"dock", 2, "@dock", "1", {{{2, 3, 3}, "+300"}}},
+        {"smithy", 4, "@smithy", "7", {{{4, 3, 3}, "14"}}},
+        {"market", 6, "@market", "3", {{{6, 3, 3}, "+-20"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         openResult(c.key);
-        EXPECT_EQ(c.name, titleText(0));
+        EXPECT_EQ(shippedText(c.name), titleText(0));
         EXPECT_EQ(c.level, titleText(1));
         for (int other = 0; other <= 6; ++other) {
             EXPECT_EQ(other == c.panel, panelShown(other)) << other;
@@ -271,7 +272,6 @@ TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
         ResearchSkillsTable[id]["1"]["image"] = "research_" + std::string(id) + ".png";
         ResearchSkillsTable[id]["1"]["Name"] = "@research_" + std::string(id);
     }
-    addTexts({{"@research_1", "Keel"}, {"@research_4", "Rigging"}});
     JsonCore::Value row;
     row["lv"] = "3";
     row["research_id"] = list({"1", "2", "3", "4", "5"});
@@ -282,8 +282,8 @@ TEST_F(BuildingPromotionLayerTest, TheLabShowsAtMostFourResearchEntries)
     for (int cell : {1, 2, 3, 4}) {
         EXPECT_TRUE(visibleAt(named("LabResearchStrip"), {cell})) << cell;
     }
-    EXPECT_EQ("Keel Lv.1", textAt(named("LabResearchStrip"), {1, 0, 2}));
-    EXPECT_EQ("Rigging Lv.1", textAt(named("LabResearchStrip"), {4, 0, 2}));
+    EXPECT_EQ(shippedText("@research_1") + " Lv.1", textAt(named("LabResearchStrip"), {1, 0, 2}));
+    EXPECT_EQ(shippedText("@research_4") + " Lv.1", textAt(named("LabResearchStrip"), {4, 0, 2}));
 }
 
 TEST_F(BuildingPromotionLayerTest, AnyTapClosesABuildingsResultAndItsEffectPlaysAtItsPlaceOnTheMap)
@@ -332,7 +332,6 @@ TEST_F(BuildingPromotionLayerTest, AResultClosedOutsideTheCityPlaysNoEffect)
 
 TEST_F(BuildingPromotionLayerTest, SharingWaitsForTheGuideThenSavesTheScreenForTheShareScreen)
 {
-    addTexts({{"@share_guide", "Finish the lessons first"}});
     tide::test::CatalogueStandIns share;
     share.standIn("ShareLayer");
     ConfigTable["shares_switch"] = "1";
@@ -345,7 +344,7 @@ TEST_F(BuildingPromotionLayerTest, SharingWaitsForTheGuideThenSavesTheScreenForT
     guide.shown = true;
     openResult("castle");
     press("ShareBtn");
-    EXPECT_EQ("Finish the lessons first", shownText("tip"));
+    EXPECT_EQ(shippedText("@share_guide"), shownText("tip"));
     EXPECT_TRUE(share.loaded.empty());
     EXPECT_EQ(nullptr, std::fopen(shot.c_str(), "rb"));
 

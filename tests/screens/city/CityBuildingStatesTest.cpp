@@ -17,6 +17,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/city/CityViewTestSupport.h"
 #include "tests/state/RecordTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -33,11 +34,7 @@ protected:
     {
         ScreenTest::SetUp();
         installDoor<GuideDoor>(&guide);
-        tide::test::addTexts({{"@castle", "Castle "},
-                              {"@tavern", "Tavern "},
-                              {"@market", "Market "},
-                              {"@dock", "Dock "},
-                              {"@pirate_ship", "Warship"}});
+        tide::test::loadShippedTexts();
         for (const char* key : {"castle", "dock", "tower", "tavern", "smithy", "lab", "market"}) {
             ConfigTable["buildings"][key]["max_lv"] = 10;
         }

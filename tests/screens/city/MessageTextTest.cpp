@@ -9,6 +9,7 @@
 #include "data/CardTables.h"
 #include "data/ItemTables.h"
 #include "tests/state/RecordTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -22,15 +23,8 @@ class MessageTextTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        tide::test::addTexts({{"one_minute", "just now"},
-                              {"minute", " min"},
-                              {"hour", " h"},
-                              {"day", " d"},
-                              {"@copper_name", "Copper"},
-                              {"@gold_name", "Gold"},
-                              {"@card_name_1002", "Brann"},
-                              {"@iron", "Iron"},
-                              {"@pearl_name", "Pearl"}});
+        tide::test::loadShippedTexts();
+        tide::test::addTexts({{"@iron", "Iron"}, {"@pearl_name", "Pearl"}});
         tide::test::addCardRow("card_1002", "@card_name_1002");
         tide::test::addItemRow("iron", "@iron");
     }
@@ -43,8 +37,8 @@ TEST_F(MessageTextTest, TheAgeOfATimeInWholeMinutesHoursOrDays)
         const char* expected;
     };
     const Case cases[] = {
-        {-500, "just now"}, {0, "just now"}, {60, "just now"}, {61, "1 min"},  {3599, "59 min"},
-        {3600, "60 min"},   {3601, "1 h"},   {86400, "24 h"},  {86401, "1 d"}, {864000, "10 d"},
+        {-500, "just now"},   {0, "just now"},   {60, "just now"},    {61, "1 min ago"},  {3599, "59 min ago"},
+        {3600, "60 min ago"}, {3601, "1 h ago"}, {86400, "24 h ago"}, {86401, "1 d ago"}, {864000, "10 d ago"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ago);
@@ -66,12 +60,12 @@ TEST_F(MessageTextTest, TemplatesAreFilledFromTheDataByTheirKeys)
     const Case cases[] = {
         {"a plain text", "%name% raided you", "{'name':'Vey'}", 2, "Vey raided you"},
         {"a plain key used twice", "rank %rank%, yes %rank%!", "{'rank':7}", 2, "rank 7, yes 7!"},
-        {"the time used twice fills once", "%time% and %time%", timeTwice.c_str(), 2, "1 h and %time%"},
+        {"the time used twice fills once", "%time% and %time%", timeTwice.c_str(), 2, "1 h ago and %time%"},
         {"an award list used twice fills once", "%award_list%|%award_list%",
          "{'award_list':[{'type':'copper','num':5}]}", 2, "Copper x5|%award_list%"},
         {"a key holding award_list", "got %win_award_list%",
          "{'win_award_list':[{'type':'card','key':'card_1002','num':1},{'type':'item','key':'iron','num':3}]}", 2,
-         "got Brann x1, Iron x3"},
+         "got Brann Saltwick x1, Iron x3"},
         {"an award of no known kind keeps its commas", "%award_list%",
          "{'award_list':[{'type':'gold','num':2},{'type':'ghost','num':9},{'type':'copper','num':1}]}", 2,
          "Gold x2, , Copper x1"},
