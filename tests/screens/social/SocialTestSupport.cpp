@@ -1,5 +1,7 @@
 #include "tests/screens/social/SocialTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sstream>
 
@@ -10,6 +12,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -52,14 +55,25 @@ void SocialTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
+    tide::test::loadShippedTexts();
     setTextLookup([this](const std::string& key) {
         auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
+        if (found != texts.end()) {
+            return found->second;
+        }
+        const std::string shipped = tide::test::shippedText(key);
+        return shipped.empty() ? key : shipped;
     });
 }
 
 void SocialTest::TearDown()
 {
+    for (const auto& [key, text] : texts) {
+        if (!tide::test::shippedText(key).empty()) {
+            ADD_FAILURE() << "the test sets a text for " << key << ", which the content holds as \""
+                          << tide::test::shippedText(key) << "\": expect the content's text";
+        }
+    }
     standIns.restore();
     ScreenTest::TearDown();
 }
