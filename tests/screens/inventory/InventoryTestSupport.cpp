@@ -1,5 +1,7 @@
 #include "tests/screens/inventory/InventoryTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -10,11 +12,11 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/render/TDLabelTTF.h"
+#include "foundation/ScreenGlobals.h"
+#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "shell/views/SortCardsLayerModule.h"
@@ -23,6 +25,7 @@
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/AnalyticsCalls.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 #include "tests/support/StandinSession.h"
@@ -47,15 +50,26 @@ namespace inventory_test {
 void InventoryTest::SetUp()
 {
     ScreenTest::SetUp();
+    tide::test::loadShippedTexts();
     setTextLookup([this](const std::string& key) {
         auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
+        if (found != texts.end()) {
+            return found->second;
+        }
+        const std::string shipped = tide::test::shippedText(key);
+        return shipped.empty() ? key : shipped;
     });
     std::remove(AnalyticsService::logFilePath().c_str());
 }
 
 void InventoryTest::TearDown()
 {
+    for (const auto& [key, text] : texts) {
+        if (!tide::test::shippedText(key).empty()) {
+            ADD_FAILURE() << "the test sets a text for " << key << ", which the content holds as \""
+                          << tide::test::shippedText(key) << "\": expect the content's text";
+        }
+    }
     standIns.restore();
     ScreenTest::TearDown();
 }
