@@ -1,7 +1,5 @@
 #include "tests/screens/inventory/InventoryTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -13,7 +11,6 @@
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/render/TDLabelTTF.h"
 #include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
@@ -23,9 +20,9 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/shell/ShippedTextLookup.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/AnalyticsCalls.h"
-#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 #include "tests/support/StandinSession.h"
@@ -50,26 +47,13 @@ namespace inventory_test {
 void InventoryTest::SetUp()
 {
     ScreenTest::SetUp();
-    tide::test::loadShippedTexts();
-    setTextLookup([this](const std::string& key) {
-        auto found = texts.find(key);
-        if (found != texts.end()) {
-            return found->second;
-        }
-        const std::string shipped = tide::test::shippedText(key);
-        return shipped.empty() ? key : shipped;
-    });
+    shell_test::useShippedTexts(&texts);
     std::remove(AnalyticsService::logFilePath().c_str());
 }
 
 void InventoryTest::TearDown()
 {
-    for (const auto& [key, text] : texts) {
-        if (!tide::test::shippedText(key).empty()) {
-            ADD_FAILURE() << "the test sets a text for " << key << ", which the content holds as \""
-                          << tide::test::shippedText(key) << "\": expect the content's text";
-        }
-    }
+    shell_test::expectOnlyKeysTheContentLacks(texts);
     standIns.restore();
     ScreenTest::TearDown();
 }

@@ -1,18 +1,15 @@
 #include "tests/screens/social/SocialTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <sstream>
 
 #include "engine/core/TDArray.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/ChapterSession.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
-#include "tests/support/ContentTexts.h"
+#include "tests/shell/ShippedTextLookup.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -55,25 +52,12 @@ void SocialTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
-    tide::test::loadShippedTexts();
-    setTextLookup([this](const std::string& key) {
-        auto found = texts.find(key);
-        if (found != texts.end()) {
-            return found->second;
-        }
-        const std::string shipped = tide::test::shippedText(key);
-        return shipped.empty() ? key : shipped;
-    });
+    shell_test::useShippedTexts(&texts);
 }
 
 void SocialTest::TearDown()
 {
-    for (const auto& [key, text] : texts) {
-        if (!tide::test::shippedText(key).empty()) {
-            ADD_FAILURE() << "the test sets a text for " << key << ", which the content holds as \""
-                          << tide::test::shippedText(key) << "\": expect the content's text";
-        }
-    }
+    shell_test::expectOnlyKeysTheContentLacks(texts);
     standIns.restore();
     ScreenTest::TearDown();
 }

@@ -14,7 +14,7 @@
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
-#include "tests/screens/tasks/TasksTestSupport.h"
+#include "tests/shell/ShippedTextLookup.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        tasks_test::useShippedTexts();
+        shell_test::useShippedTexts();
     }
     GmQuestionLayer* openFeedback()
     {

@@ -16,7 +16,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
-#include "tests/screens/tasks/TasksTestSupport.h"
+#include "tests/shell/ShippedTextLookup.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        tasks_test::useShippedTexts();
+        shell_test::useShippedTexts();
         // No point due unless a test makes one.
         record().nextCompassEndTime = getCurrentSeconds() + 600;
         record().finishCompassEndTime = getCurrentSeconds() + 3661;

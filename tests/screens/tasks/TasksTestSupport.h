@@ -7,32 +7,22 @@
 #include "app/ScreenProbe.h"
 #include "data/AchievementTables.h"
 #include "engine/layouts/HGVList.h"
-#include "foundation/TextLookup.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
-#include "tests/support/ContentTexts.h"
+#include "tests/shell/ShippedTextLookup.h"
 
-// The task frame and its two lists over the demo's tables and returning player, with the task
-// and achievement tables and the player's tasks and achievements as each test writes them.
+// The task frame and its two lists over the demo's tables and returning player and the shipped
+// texts, with the task and achievement tables and the player's tasks and achievements as each
+// test writes them.
 namespace tasks_test {
-
-// The look-up answers with the shipped texts; a key the content lacks (the tables the tests
-// write name their own) reads as itself.
-inline void useShippedTexts()
-{
-    tide::test::loadShippedTexts();
-    setTextLookup([](const std::string& key) {
-        const std::string shipped = tide::test::shippedText(key);
-        return shipped.empty() ? key : shipped;
-    });
-}
 
 class TasksTest : public activities_test::ActivitiesTest {
 protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        useShippedTexts();
+        // The tables the tests write name keys of their own, which read as themselves.
+        shell_test::useShippedTexts();
         m_dailyTasks = DailyTaskTable;
         m_dailyOrder = DailyTaskOrderTable;
         m_achievements = AchievementTable;
