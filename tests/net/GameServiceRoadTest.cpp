@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "config/Deployment.h"
 #include "net/ReplyFaults.h"
 #include "shell/kit/ChapterSession.h"
 #include "tests/net/GameServiceTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PooledTest.h"
@@ -18,15 +17,6 @@ using namespace road_test;
 
 namespace {
 
-std::string fixtureText(const std::string& relative)
-{
-    const char* root = std::getenv("HARBOUR_FIXTURES");
-    std::ifstream file(std::string(root != nullptr ? root : "tests/fixtures") + "/" + relative);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The request road against the stand-in game server on 127.0.0.1, with recording screens and
 // a recording player record; replies come from scenario files written per test.
 class GameServiceRoadTest : public tide::test::PooledTest {
@@ -34,9 +24,8 @@ protected:
     void SetUp() override
     {
         PooledTest::SetUp();
-        // The program's own text door: the text map, as table stage 0 installs it.
-        mergeTextMap(fixtureText("data/contents.xml"), "contents.xml");
-        installTextMapLookup();
+        // The program's own text door: the text map, as the launch installs it.
+        tide::test::loadStartupTexts();
         m_scenario = m_sandbox.root() + "scenario/";
         m_sandbox.write(m_scenario + "README", "scenario");
         ASSERT_TRUE(m_server.start(m_scenario, m_sandbox.root() + "calls.log")) << m_server.error();
@@ -95,7 +84,7 @@ protected:
         return parsed;
     }
 
-    std::string text(const std::string& key) { return textMap[key]; }
+    static std::string text(const std::string& key) { return tide::test::shippedText(key); }
 
     tide::test::FileSandbox m_sandbox;
     tide::test::StandinServer m_server;
@@ -108,7 +97,8 @@ protected:
 TEST_F(GameServiceRoadTest, LoginRoadFindsTheGameServiceAndLoadsThePlayer)
 {
     scenario("system.load", R"({"code":0,"data":{"version":"${app_version}","upgrade":0}})");
-    scenario("account.load", R"({"code":0,"data":{"recommend_game_server_id":3,"all_server_list":{"3":{"server_id":3}}}})");
+    scenario("account.load",
+             R"({"code":0,"data":{"recommend_game_server_id":3,"all_server_list":{"3":{"server_id":3}}}})");
     scenario("rplayer.init", R"({"code":0,
         "data":{"base":{"level":12},"broadcast_list":["b"],"award_list":[{"type":"copper"}],"rmsg_list":[{"id":9}]},
         "notice":{"rmodule":{"dynamic_nums":{}},"module":{},"chapters_task":[],"act":{},"daily_task":{},

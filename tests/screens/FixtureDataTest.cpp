@@ -1,5 +1,6 @@
 // The screen tests' data builders: rows, texts and player records made in a line, loaded the
 // way the game loads them; the demo's whole data set for the screens that show it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "data/TextMap.h"
@@ -32,6 +33,12 @@ TEST_F(FixtureDataTest, RowsAndTextsGoWhereTheScreensReadThem)
 
     addTexts({{"@card_a_again", "Tidewatch Captain"}});
     EXPECT_EQ("Tidewatch Captain", lookUpText("@card_a_again"));
+}
+
+TEST_F(FixtureDataTest, ATextInventedForAKeyTheContentHoldsFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(addTexts({{"@connect_error_1", "No network"}}),
+                            "the test invents a text for @connect_error_1, which the content holds as");
 }
 
 TEST_F(FixtureDataTest, APlayerRecordIsLoadedFromTheRepliesItsPartsMake)

@@ -3,25 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
-
-// The common tips of a full bag, and the words the ladder shop uses instead.
-const std::map<std::string, std::string> kFullBagTexts = {
-    {"@pop_common_cardBar_full", "The card bag is full"},
-    {"@pop_common_itemBar_full", "The storehouse is full"},
-    {"@pop_mana_3", "No room for the card"},
-    {"@pop_mana_2", "No room for the item"},
-};
 
 // The bags as a case holds them (cards of a card bag of 10, items of a storehouse of 20) and what
 // the check then answers and shows.
@@ -29,7 +20,7 @@ struct Room {
     int cards;
     int items;
     bool passes;
-    const char* tip;
+    const char* tip;  // its key, "" for none
 };
 
 class AwardRoomCheckTest : public tide::test::ScreenTest {
@@ -37,7 +28,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        overlay_test::useTexts(kFullBagTexts);
+        tide::test::loadShippedTexts();
     }
     void TearDown() override
     {
@@ -73,7 +64,7 @@ protected:
         holdEntries(player().cards, room.cards);
         holdEntries(player().items, room.items);
         EXPECT_EQ(room.passes, check());
-        EXPECT_EQ(room.tip, overlay_test::tipText());
+        EXPECT_EQ(tide::test::shippedText(room.tip), overlay_test::tipText());
         EXPECT_TRUE(overlay_test::openDialogs().empty());
         frames(70);
     }
@@ -87,10 +78,10 @@ TEST_F(AwardRoomCheckTest, AnAwardNeedsOnePlaceInItsOwnBagAndNoneInTheOther)
         Room room;
     } cases[] = {
         {"a card with one place left", "card", {9, 20, true, ""}},
-        {"a card into a full card bag", "card", {10, 0, false, "The card bag is full"}},
-        {"a card into a bag over its capacity", "card", {12, 0, false, "The card bag is full"}},
+        {"a card into a full card bag", "card", {10, 0, false, "@pop_common_cardBar_full"}},
+        {"a card into a bag over its capacity", "card", {12, 0, false, "@pop_common_cardBar_full"}},
         {"an item with one place left", "item", {10, 19, true, ""}},
-        {"an item into a full storehouse", "item", {0, 20, false, "The storehouse is full"}},
+        {"an item into a full storehouse", "item", {0, 20, false, "@pop_common_itemBar_full"}},
         {"a currency, both bags full", "copper", {10, 20, true, ""}},
         {"an unknown type, both bags full", "statue", {10, 20, true, ""}},
         {"no type at all, both bags full", "", {10, 20, true, ""}},
@@ -110,7 +101,9 @@ TEST_F(AwardRoomCheckTest, AScreenMayRefuseInItsOwnWords)
     holdEntries(player().items, 1);
     EXPECT_FALSE(checkRoomForAward("card", nullptr, shop));
     EXPECT_FALSE(checkRoomForAward("item", nullptr, shop));
-    EXPECT_EQ((std::vector<std::string>{"No room for the card", "No room for the item"}), overlay_test::dialogTexts());
+    EXPECT_EQ(
+        (std::vector<std::string>{tide::test::shippedText("@pop_mana_3"), tide::test::shippedText("@pop_mana_2")}),
+        overlay_test::dialogTexts());
     EXPECT_EQ("", overlay_test::tipText());
     EXPECT_TRUE(checkRoomForAward("cash", nullptr, shop));
 }
@@ -123,9 +116,9 @@ TEST_F(AwardRoomCheckTest, AClaimTakesAPlacePerAwardAndTheStorehouseIsCheckedFir
         Room room;
     } cases[] = {
         {"two items and a card, room for all", {"item", "copper", "item", "card"}, {9, 18, true, ""}},
-        {"two items, one place in the storehouse", {"item", "item"}, {0, 19, false, "The storehouse is full"}},
-        {"two cards, one place in the card bag", {"card", "card", "item"}, {9, 0, false, "The card bag is full"}},
-        {"both bags short: the storehouse tells", {"card", "item"}, {10, 20, false, "The storehouse is full"}},
+        {"two items, one place in the storehouse", {"item", "item"}, {0, 19, false, "@pop_common_itemBar_full"}},
+        {"two cards, one place in the card bag", {"card", "card", "item"}, {9, 0, false, "@pop_common_cardBar_full"}},
+        {"both bags short: the storehouse tells", {"card", "item"}, {10, 20, false, "@pop_common_itemBar_full"}},
         {"cards only: a full storehouse is not asked", {"card"}, {9, 20, true, ""}},
         {"items only: a full card bag is not asked", {"item"}, {10, 19, true, ""}},
         {"currencies only, both bags full", {"copper", "cash"}, {10, 20, true, ""}},
@@ -144,9 +137,9 @@ TEST_F(AwardRoomCheckTest, AnAwardUnknownBeforeItsClaimNeedsAPlaceInEachBag)
         Room room;
     } cases[] = {
         {"a place left in each", {9, 19, true, ""}},
-        {"a full storehouse", {0, 20, false, "The storehouse is full"}},
-        {"a full card bag", {10, 0, false, "The card bag is full"}},
-        {"both full: the storehouse tells", {10, 20, false, "The storehouse is full"}},
+        {"a full storehouse", {0, 20, false, "@pop_common_itemBar_full"}},
+        {"a full card bag", {10, 0, false, "@pop_common_cardBar_full"}},
+        {"both full: the storehouse tells", {10, 20, false, "@pop_common_itemBar_full"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,8 +11,8 @@
 #include "state/player/PlayerRecord.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        overlay_test::useTexts({{"@castle_unlock", "Opens at level {0}"}});
+        tide::test::loadShippedTexts();
         MenuUnlockTable = JsonCore::Value();
         MenuUnlockTable["hero"] = JsonCore::Value(5);
         MenuUnlockTable["shop"] = JsonCore::Value("8");
@@ -54,8 +54,8 @@ TEST_F(FunctionBarTest, AButtonOpensFromItsRowsLevelAndBelowItTipsThatLevel)
         const char* tip;
     } cases[] = {
         {"exactly the row's level", kHeroHolder, 5, true, true, ""},
-        {"one below", kHeroHolder, 4, false, false, "Opens at level 5"},
-        {"a row written as text", kShopHolder, 7, false, false, "Opens at level 8"},
+        {"one below", kHeroHolder, 4, false, false, "Opens when the castle reaches level 5."},
+        {"a row written as text", kShopHolder, 7, false, false, "Opens when the castle reaches level 8."},
         {"above a row written as text", kShopHolder, 9, true, true, ""},
         {"any level, below its row: opens, no face", kNewsHolder, 1, false, true, ""},
         {"any level, at its row", kNewsHolder, 20, true, true, ""},

@@ -11,6 +11,7 @@
 #include "engine/render/TDSprite.h"
 #include "foundation/GameUtils.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(GameResourcesTest, CurrenciesHaveABalanceAndAnIconByType)
 // type, and a label of another kind shows the amount alone.
 TEST_F(GameResourcesTest, ACurrencysAmountShowsWithItsNameOverIt)
 {
-    setTexts({{"@res_copper", "Copper"}, {"@res_rum", "Rum"}});
+    tide::test::loadShippedTexts();
     tide::TDLabelTTF* amount = tide::TDLabelTTF::createWithString("", "DejaVu Sans", 20);
     ASSERT_NE(nullptr, amount);
     amount->setColor(tide::tdColor3B{240, 220, 180});
@@ -138,15 +139,15 @@ TEST_F(GameResourcesTest, ACurrencysAmountShowsWithItsNameOverIt)
     ASSERT_EQ(1u, amount->getChildrenCount()) << "one caption, renamed";
     auto* caption = dynamic_cast<tide::TDLabelTTF*>(amount->getChildren()->objectAtIndex(0));
     ASSERT_NE(nullptr, caption);
-    EXPECT_EQ("Rum", std::string(caption->getString()));
+    EXPECT_EQ(tide::test::shippedText("@res_rum"), std::string(caption->getString()));
     EXPECT_EQ(240, caption->getColor().r);
     EXPECT_LT(caption->getFontSize(), amount->getFontSize());
     EXPECT_GT(caption->getPosition().y, amount->getContentSize().height / 2) << "over the amount";
 
     tide::test::LogCapture log;
-    showCurrencyAmount(amount, "renown", "3");
-    EXPECT_EQ("renown", std::string(caption->getString()));
-    EXPECT_TRUE(log.contains("no name for the currency \"renown\""));
+    showCurrencyAmount(amount, "pearl", "3");
+    EXPECT_EQ("pearl", std::string(caption->getString()));
+    EXPECT_TRUE(log.contains("no name for the currency \"pearl\""));
     tide::test::LogCapture otherLog;
     tide::TDSprite* notALabel = tide::TDSprite::create();
     showCurrencyAmount(notALabel, "copper", "1");
@@ -158,14 +159,14 @@ TEST_F(GameResourcesTest, ACurrencysAmountShowsWithItsNameOverIt)
 // A currency's name comes from its resource row where it has one, else from "@res_" and the type.
 TEST_F(GameResourcesTest, ACurrencyIsNamedByItsResourceRowOrByItsType)
 {
-    setTexts({{"@medal_1", "Summoning Medal"}, {"@res_cash", "Cash"}, {"@res_exp", "Exp"}});
+    tide::test::loadShippedTexts();
     JsonCore::Value medal{JsonCore::Object()};
     medal["name"] = "@medal_1";
     ItemResourcesTable["medal_1"] = medal;
     ItemResourcesTable["cash"] = JsonCore::Value{JsonCore::Object()};
-    EXPECT_EQ("Summoning Medal", currencyName("medal_1"));
-    EXPECT_EQ("Cash", currencyName("cash")) << "a row without a name";
-    EXPECT_EQ("Exp", currencyName("exp")) << "no row";
+    EXPECT_EQ(tide::test::shippedText("@medal_1"), currencyName("medal_1"));
+    EXPECT_EQ(tide::test::shippedText("@res_cash"), currencyName("cash")) << "a row without a name";
+    EXPECT_EQ(tide::test::shippedText("@res_exp"), currencyName("exp")) << "no row";
 }
 
 // An amount of a currency is marked beside its figures: the currency's emblem at the open end
@@ -174,7 +175,7 @@ TEST_F(GameResourcesTest, ACurrencyIsNamedByItsResourceRowOrByItsType)
 // label, following the amount's text; the label's own text is left as it is.
 TEST_F(GameResourcesTest, AnAmountIsMarkedWithItsCurrencyBesideItsFigures)
 {
-    setTexts({{"@res_copper", "Copper"}, {"@res_exp", "Exp"}, {"@res_rum", "Rum"}});
+    tide::test::loadShippedTexts();
     JsonCore::Value copper{JsonCore::Object()};
     copper["iconx30"] = "copper_x30.png";
     ItemResourcesTable["copper"] = copper;
@@ -187,16 +188,16 @@ TEST_F(GameResourcesTest, AnAmountIsMarkedWithItsCurrencyBesideItsFigures)
         const char* what;
         const char* type;
         float anchorX;
-        bool emblem;  // else the name
-        const char* name;
+        bool emblem;       // else the name
+        const char* name;  // its key
         bool before;
     };
     const Case cases[] = {
         {"an emblem after a left-aligned amount", "copper", 0, true, "", false},
         {"an emblem after a centred amount", "copper", 0.5f, true, "", false},
         {"an emblem before a right-aligned amount", "copper", 1, true, "", true},
-        {"a currency without an emblem is named", "exp", 0, false, "Exp", false},
-        {"an emblem that does not load gives way to the name", "rum", 1, false, "Rum", true},
+        {"a currency without an emblem is named", "exp", 0, false, "@res_exp", false},
+        {"an emblem that does not load gives way to the name", "rum", 1, false, "@res_rum", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +217,8 @@ TEST_F(GameResourcesTest, AnAmountIsMarkedWithItsCurrencyBesideItsFigures)
             EXPECT_GT(box.getMinX(), size.width) << "clear of the last figure";
         }
         EXPECT_NEAR(size.height / 2, box.getMidY(), 0.5f) << "on the figures' line";
-        EXPECT_EQ(c.emblem ? picturePath("game_common/copper_x30.png") : c.name, amountMarkOf(amount));
+        EXPECT_EQ(c.emblem ? picturePath("game_common/copper_x30.png") : tide::test::shippedText(c.name),
+                  amountMarkOf(amount));
         ASSERT_EQ(1u, mark->getChildrenCount());
         auto* name = dynamic_cast<tide::TDLabelTTF*>(mark->getChildren()->objectAtIndex(0));
         EXPECT_EQ(!c.emblem, name != nullptr);

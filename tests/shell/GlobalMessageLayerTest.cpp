@@ -13,6 +13,7 @@
 #include "shell/kit/StartupDoors.h"
 #include "shell/views/GlobalMessageLayer.h"
 #include "tests/shell/ViewTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -42,13 +43,8 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        setTexts({{"@arena_news", "{0} took rank {2} in {1}: {3}"},
-                  {"@summon_news", "{0} summoned "},
-                  {"@common_news_1", "-star "},
-                  {"@north", "North Arena"},
-                  {"@vey", "Vey"},
-                  {"@pearl", "Pearl"},
-                  {"@gold", "Gold"}});
+        tide::test::loadShippedTexts();
+        tide::test::addTexts({{"@north", "North Arena"}, {"@vey", "Vey"}, {"@pearl", "Pearl"}, {"@gold", "Gold"}});
         CardRow& vey = addCardRow("vey");
         vey.name = "@vey";
         vey.quality = 5;
@@ -104,7 +100,7 @@ TEST_F(GlobalMessageLayerTest, ArenaNewsNamesThePlayerRankArenaAndEveryAwardOfAK
     entry["data"]["award_list"] = list;
 
     EXPECT_EQ("5-star Veyx1    Pearlx2    Goldx500    ", GlobalMessageLayer::awardsText(list));
-    EXPECT_EQ("Mara took rank 3 in North Arena: 5-star Veyx1    Pearlx2    Goldx500    ",
+    EXPECT_EQ("Mara reached rank 3 in the North Arena and won 5-star Veyx1    Pearlx2    Goldx500    ",
               GlobalMessageLayer::arenaNewsText(entry["data"]));
 }
 
@@ -122,7 +118,7 @@ TEST_F(GlobalMessageLayerTest, SummonNewsShowsTheCardsNameInItsQualityColourAfte
     ASSERT_EQ(2u, ticker->getLine()->getChildrenCount());
     auto* text = static_cast<tide::TDLabelTTF*>(ticker->getLine()->getChildren()->objectAtIndex(0));
     auto* name = static_cast<tide::TDLabelTTF*>(ticker->getLine()->getChildren()->objectAtIndex(1));
-    EXPECT_STREQ("Ode summoned ", text->getString());
+    EXPECT_STREQ("Ode summoned\u00a0", text->getString());
     EXPECT_STREQ("Vey", name->getString());
     EXPECT_EQ((tide::tdColor3B{255, 255, 0}), name->getColor());
     EXPECT_EQ(text->getContentSize().width, name->getPosition().x);
@@ -169,7 +165,8 @@ TEST_F(GlobalMessageLayerTest, LinesScrollOneAfterAnotherWithTheirTravelTimeAndA
 
 TEST_F(GlobalMessageLayerTest, ANarrowLineJumpsAndAnUnknownKindIsSkippedAfterTheWait)
 {
-    setTexts({{"@arena_news", "{2}"}});
+    // An arena news line whose text the files lack is narrower than a second's travel.
+    textMap.erase("@arena_news");
     record().broadcasts.pushBack(arenaNews("", 1));
     JsonCore::Value unknown;
     unknown["type_id"] = 9;
@@ -236,6 +233,7 @@ TEST_F(GlobalMessageLayerTest, TheStripAndTheClipWindowHoldTheirPlace)
 // still gives it its own.
 TEST_F(GlobalMessageLayerTest, TheFixtureShowsItsNewsTextAfterTheTextWasLookedUpMissing)
 {
+    textMap.erase("@arena_news");
     installTextMapLookup();
     lookUpText("@arena_news");
     ASSERT_EQ(1u, textMap.count("@arena_news"));

@@ -7,8 +7,10 @@
 #include "engine/core/TDWeakRef.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "state/scene/PlayerLoadData.h"
+#include "tests/shell/OverlayReading.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -20,7 +22,7 @@ protected:
         ScreenTest::SetUp();
         installDoor<RunningSceneDoor>(&scenes);
         installDoor<SceneFlowDoor>(&scenes);
-        overlay_test::useTexts({{"@linkinfo_2", "Not open yet"}});
+        tide::test::loadShippedTexts();
         PlayerLoadData::sharedPlayerLoadData()->record.chapters.clear();
     }
     void TearDown() override
@@ -120,6 +122,7 @@ TEST_F(LinkDataManagerTest, ATargetTheRecordLacksIsKeptAndTipped)
     ASSERT_NE(nullptr, RisingTextLayer::existingLayer());
     tide::TDNode* tip = RisingTextLayer::existingLayer()->getTipContainer();
     ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(tide::test::shippedText("@linkinfo_2"), overlay_test::tipText());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "shell/views/LongPressPopLayer.h"
 #include "tests/shell/ViewTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
+#include "tests/support/ContentTexts.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -24,24 +26,23 @@ protected:
     void SetUp() override
     {
         ViewTest::SetUp();
-        setTexts({{"@gold_desc", "Gold buys ships."},
-                  {"@card_name_on_Euqip", "Worn by {0}"},
-                  {"@hero_name", "Captain Vey"},
-                  {"@sail", "Silk Sail"},
-                  {"@sail_desc", "Catches every wind."},
-                  {"@blade", "Cutlass"},
-                  {"@blade_skill", "Cuts twice."},
-                  {"@skill_a", "Broadside"},
-                  {"@skill_a_desc", "Fires every gun."},
-                  {"@skill_b", "Board"},
-                  {"@skill_b_desc", "Leaps across."},
-                  {"@skill_c", "Rally"},
-                  {"@skill_c_desc", "Lifts the crew."},
-                  {"@love_a", "Old friends"},
-                  {"@love_b", "Rivals"},
-                  {"@love_desc", "Might +5"},
-                  {"@map_name", "Sea Chart"},
-                  {"@map_desc", "Shows the reefs."}});
+        tide::test::loadShippedTexts();
+        tide::test::addTexts({{"@hero_name", "Captain Vey"},
+                              {"@sail", "Silk Sail"},
+                              {"@sail_desc", "Catches every wind."},
+                              {"@blade", "Cutlass"},
+                              {"@blade_skill", "Cuts twice."},
+                              {"@skill_a", "Broadside"},
+                              {"@skill_a_desc", "Fires every gun."},
+                              {"@skill_b", "Board"},
+                              {"@skill_b_desc", "Leaps across."},
+                              {"@skill_c", "Rally"},
+                              {"@skill_c_desc", "Lifts the crew."},
+                              {"@love_a", "Old friends"},
+                              {"@love_b", "Rivals"},
+                              {"@love_desc", "Might +5"},
+                              {"@map_name", "Sea Chart"},
+                              {"@map_desc", "Shows the reefs."}});
         CardRow& hero = addCardRow("hero_vey");
         hero.name = "@hero_name";
         hero.type = 1;
@@ -241,7 +242,7 @@ TEST_F(LongPressPopLayerTest, AwardsOpenThePanelOfTheirKind)
     JsonCore::Value gold;
     gold["type"] = "gold";
     popup->showAwardDetail(gold);
-    EXPECT_EQ("Gold buys ships.", textAt(popup, {0, 0}));
+    EXPECT_EQ(tide::test::shippedText("@gold_desc"), textAt(popup, {0, 0}));
     EXPECT_EQ(300, backgroundSize(popup, 0).width);
     std::string key = "sail";
     popup->showItemDetail(key);

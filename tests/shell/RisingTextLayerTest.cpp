@@ -11,9 +11,10 @@
 #include "engine/platform/TDImage.h"
 #include "engine/render/TDLabelTTF.h"
 #include "net/GameServiceRequest.h"
-#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -219,27 +220,25 @@ TEST_F(RisingTextLayerTest, TheTipPictureFramesTheTextAndAMissingPictureLeavesTh
 
 TEST_F(RisingTextLayerTest, AFailedRequestNamesItselfAndItsCode)
 {
-    overlay_test::useTexts({{"@connect_error_7", "Request failed"}});
+    tide::test::loadShippedTexts();
     auto* request = new GameServiceRequest();
     request->setName("rcard.evolve");
     auto* response = new GameServiceResponse();
     response->setRequest(request);
     RisingTextLayer* layer = RisingTextLayer::sharedRisingTextLayer();
     layer->showRequestError(response, 3);
-    EXPECT_EQ(std::string("Request failed(rcard.evolve:3)"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("The server refused the request (rcard.evolve:3)"),
+              labelOf(layer->getTipContainer())->getString());
     layer->showRequestError(nullptr, 5);
-    EXPECT_EQ(std::string("Request failed(:5)"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("The server refused the request (:5)"), labelOf(layer->getTipContainer())->getString());
     response->release();
     request->release();
 }
 
 TEST_F(RisingTextLayerTest, AwardsBecomeOneLineEach)
 {
-    overlay_test::useTexts({{"@pop_lootcopper", "Copper +{0}"},
-                            {"@pop_lootmana", "Mana +{0}"},
-                            {"@item_sword", "Sword"},
-                            {"@card_anne", "Anne"},
-                            {"@res_rum", "Rum"}});
+    tide::test::loadShippedTexts();
+    tide::test::addTexts({{"@item_sword", "Sword"}, {"@card_anne", "Anne"}});
     ItemTable["sword"]["name"] = "@item_sword";
     ItemResourcesTable["rum"]["name"] = "@res_rum";
     auto anne = std::make_unique<CardRow>();
@@ -254,15 +253,15 @@ TEST_F(RisingTextLayerTest, AwardsBecomeOneLineEach)
     };
     struct Case {
         const char* award;
-        const char* line;
+        std::string line;
     };
     const Case cases[] = {
-        {R"({"type":"copper","num":50})", "Copper +50"},
-        {R"({"type":"mana","num":"7"})", "Mana +7"},
+        {R"({"type":"copper","num":50})", "The dock's crews brought in 50 copper."},
+        {R"({"type":"mana","num":"7"})", "+7 mana"},
         {R"({"type":"card","key":"anne","num":1})", "Anne x 1"},
         {R"({"type":"card","key":"nobody","num":1})", " x 1"},
         {R"({"type":"item","key":"sword","num":"2"})", "Sword x 2"},
-        {R"({"type":"rum","key":"any","num":3})", "Rum x 3"},
+        {R"({"type":"rum","key":"any","num":3})", tide::test::shippedText("@res_rum") + " x 3"},
         {R"({"type":"gold","num":9})", ""},
         {R"({"type":"unheard","num":9})", ""},
     };
@@ -273,12 +272,13 @@ TEST_F(RisingTextLayerTest, AwardsBecomeOneLineEach)
 
     RisingTextLayer* layer = RisingTextLayer::sharedRisingTextLayer();
     layer->showAwards(award(R"([{"type":"copper","num":50},{"type":"card","key":"anne","num":1}])"), 0);
-    EXPECT_EQ(std::string("Copper +50\nAnne x 1"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("The dock's crews brought in 50 copper.\nAnne x 1"),
+              labelOf(layer->getTipContainer())->getString());
     // A line the tip cannot name still breaks the line after the one before.
     layer->showAwards(award(R"([{"type":"copper","num":50},{"type":"gold","num":9}])"), 0);
-    EXPECT_EQ(std::string("Copper +50\n"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("The dock's crews brought in 50 copper.\n"), labelOf(layer->getTipContainer())->getString());
     layer->showAwards(award(R"({"type":"mana","num":4})"), 2);
-    EXPECT_EQ(std::string("Mana +4"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("+4 mana"), labelOf(layer->getTipContainer())->getString());
     layer->showAwards(award(R"({"type":"mana","num":4})"), 7);
     EXPECT_EQ(std::string(""), labelOf(layer->getTipContainer())->getString());
 }

@@ -11,9 +11,9 @@
 #include "net/ReplyFaults.h"
 #include "tests/net/GameServiceTestSupport.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StandinServer.h"
@@ -35,8 +35,7 @@ protected:
         setGameServiceScreens(&screens);
         setReplyMergeTarget(&record);
         shell_test::logInTo(server);
-        overlay_test::useTexts(
-            {{"@share_ok", "Thanks!"}, {"@pop_lootcopper", "Copper +{0}"}, {"@pop_lootmana", "Mana +{0}"}});
+        tide::test::loadShippedTexts();
         installShareAwards();
     }
     void TearDown() override
@@ -90,15 +89,16 @@ TEST_F(ShareAwardServiceTest, OnlyACompletedShareAsksForTheDayAward)
 
 TEST_F(ShareAwardServiceTest, TheReplyShowsItsAwardsOrTheThanks)
 {
+    const std::string thanks = tide::test::shippedText("@share_ok");
     const struct {
         const char* reply;
-        const char* tip;
+        std::string tip;
         const char* logged;
     } cases[] = {
-        {"two awards", "Copper +50\nMana +7", ""},
-        {"an empty award list", "Thanks!", ""},
-        {"a refusal, which reads as a share without award", "Thanks!", ""},
-        {"awards sent as an object, which reads as none", "Thanks!",
+        {"two awards", "The dock's crews brought in 50 copper.\n+7 mana", ""},
+        {"an empty award list", thanks, ""},
+        {"a refusal, which reads as a share without award", thanks, ""},
+        {"awards sent as an object, which reads as none", thanks,
          "replies: share.day_award data \"award_list\" is an object, not a list; read as empty"},
     };
     forgetReplyFaults();

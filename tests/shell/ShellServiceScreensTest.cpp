@@ -9,9 +9,9 @@
 #include "shell/kit/AlertDialog.h"
 #include "shell/kit/SmallLoadingLayer.h"
 #include "tests/net/GameServiceTestSupport.h"
-#include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 #include "tests/support/StandinSession.h"
@@ -33,8 +33,7 @@ protected:
         installShellServiceScreens();
         setReplyMergeTarget(&record);
         shell_test::logInTo(server);
-        overlay_test::useTexts(
-            {{"@connect_error_3", "The harbour master refused"}, {"@connect_error_4", "Your pass expired"}});
+        tide::test::loadStartupTexts();
     }
     void TearDown() override
     {
@@ -93,7 +92,7 @@ TEST_F(ShellServiceScreensTest, ARefusedRequestOpensTheAlertDialogWhoseButtonRet
     ASSERT_TRUE(settle());
     AlertDialog* open = dialog();
     ASSERT_NE(nullptr, open);
-    EXPECT_EQ(std::string("The harbour master refused"), open->getMessageLabel()->getString());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_3"), open->getMessageLabel()->getString());
     EXPECT_EQ(kAlertDialogModeClose, open->getMode());
     EXPECT_TRUE(next.dialogTexts.empty());
     EXPECT_TRUE(receiver.names.empty());
@@ -112,7 +111,7 @@ TEST_F(ShellServiceScreensTest, AnExpiredPassReturnsToLoginThroughTheScreensBefo
     GameService::sharedGameService()->sendRequest(road_test::makeRequest("rcard.evolve", &receiver));
     ASSERT_TRUE(settle());
     ASSERT_NE(nullptr, dialog());
-    EXPECT_EQ(std::string("Your pass expired"), dialog()->getMessageLabel()->getString());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_4"), dialog()->getMessageLabel()->getString());
     frames(10);
     tap(480, 420);
     EXPECT_EQ(1, next.reloads);

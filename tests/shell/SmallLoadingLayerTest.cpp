@@ -13,6 +13,7 @@
 #include "shell/kit/RisingTextLayer.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         g_guideShown = false;
         setNewbieGuideShownQuery([] { return g_guideShown; });
         installDoor<RunningSceneDoor>(&scenes);
-        overlay_test::useTexts({{"@connection_timed_out", "Connection timed out"}});
+        tide::test::loadStartupTexts();
         scene->addChild(tide::TDLayerColor::create(tide::tdColor4B{255, 255, 255, 255}));
     }
 

@@ -6,7 +6,6 @@
 
 #include "data/GuideTables.h"
 #include "data/TableStore.h"
-#include "data/TextMap.h"
 #include "engine/core/TDUserDefault.h"
 #include "shell/kit/ActivityBadgeCount.h"
 #include "state/scene/LoginSceneLoadData.h"
@@ -17,12 +16,16 @@
 #include "state/scene/SceneRegistry.h"
 #include "state/update/UpgradeDataLoader.h"
 #include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 using scene_test::SceneFlowTest;
 using tide::test::json;
 
 namespace {
+
+// The update's offer as the player reads it, its line break made.
+constexpr char kUpdateOffer[] = "A new version of the game is out.\nPlease update it to keep playing.";
 
 // The device as the request header and the version check see it.
 class VersionedDevice : public DeviceIdentity {
@@ -40,9 +43,7 @@ protected:
     {
         SceneFlowTest::SetUp();
         setDeviceIdentity(&device);
-        textMap["@upgrade_1"] = "A new version is out";
-        textMap["@connect_error_8"] = "Connection lost";
-        textMap["@pop_arena_1"] = "Not now";
+        tide::test::loadStartupTexts();
         startServer();
     }
     LoginSceneLoadData* login() { return LoginSceneLoadData::sharedLoginSceneLoadData(); }
@@ -90,8 +91,7 @@ TEST_F(LoadStepsTest, TheLoginStepAsksRouterVersionAndServersAndChecksTheVersion
         EXPECT_EQ(c.older ? 1 : 4, login()->doneCount);
         EXPECT_EQ(server.gameUrl(), login()->gameServiceUrl);
         EXPECT_EQ(c.server, login()->serverVersion);
-        EXPECT_EQ(c.older ? std::vector<std::string>{"A new version is out"} : std::vector<std::string>{},
-                  screens.dialogTexts);
+        EXPECT_EQ(c.older ? std::vector<std::string>{kUpdateOffer} : std::vector<std::string>{}, screens.dialogTexts);
         EXPECT_EQ(!c.older, login()->accountLoaded);
     }
     const std::vector<std::string> names = calls();
@@ -113,7 +113,7 @@ TEST_F(LoadStepsTest, AnOfferedUpdateMayBeDeclinedAndARequiredOneEndsTheGame)
         const std::size_t before = server.logLines().size();
         login()->startLoading();
         ASSERT_TRUE(settles(before + 2));
-        EXPECT_EQ(std::vector<std::string>{"A new version is out"}, games.choiceTexts);
+        EXPECT_EQ(std::vector<std::string>{kUpdateOffer}, games.choiceTexts);
         EXPECT_EQ(1, login()->doneCount);
         games.pressCancel();
         ASSERT_TRUE(loads(login()));
@@ -234,7 +234,7 @@ TEST_F(LoadStepsTest, AFailedGuideReplyStopsThePlayerLoadAtItsDialog)
     ASSERT_TRUE(settles(3));
     EXPECT_EQ(3, player()->doneCount);
     EXPECT_FALSE(player()->isLoaded());
-    EXPECT_EQ(std::vector<std::string>{"Connection lost"}, screens.dialogTexts);
+    EXPECT_EQ(std::vector<std::string>{tide::test::shippedText("@connect_error_8")}, screens.dialogTexts);
     screens.press();
     EXPECT_EQ(1, screens.reloads);
 }

@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "data/ItemTables.h"
-#include "data/TextMap.h"
 #include "net/GameService.h"
 #include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
@@ -23,6 +22,7 @@
 #include "state/scene/LoginSceneLoadData.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 
@@ -50,7 +50,7 @@ int faultLines(const std::string& log)
     return linesWith(log, "replies: ") - linesWith(log, "has no declaration of its reply");
 }
 
-// A logged-in player past the table load, the bad reply's dialog text as the game has it.
+// A logged-in player past the table load, with the texts the game ships.
 class MalformedReplyTest : public SceneFlowTest {
 protected:
     void SetUp() override
@@ -59,7 +59,7 @@ protected:
         startServer();
         LoginSceneLoadData::sharedLoginSceneLoadData()->tableLoadRequested = false;
         LoginSceneLoadData::sharedLoginSceneLoadData()->accountLoaded = true;
-        textMap["@connect_error_2"] = kBadReplyText;
+        tide::test::loadShippedTexts();
         forgetReplyFaults();
     }
     void TearDown() override
@@ -95,8 +95,6 @@ protected:
         EXPECT_TRUE(stepUntil([&] { return listener->answered; })) << name;
         listener->release();
     }
-
-    static constexpr char kBadReplyText[] = "The server's answer could not be read. Please try again.";
 };
 
 TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABadReply)
@@ -126,7 +124,7 @@ TEST_F(MalformedReplyTest, APlayerTheRecordCannotTakeIsLoggedOnceAndRetriedAsABa
         EXPECT_EQ(1, linesWith(text, "replies: ")) << text;
         EXPECT_EQ(1, linesWith(text, std::string("replies: rplayer.init ") + c.logged + "; the reply fails")) << text;
         EXPECT_EQ(1, linesWith(text, "GameService: rplayer.init failed (kind 1, ")) << text;
-        EXPECT_EQ(std::vector<std::string>{kBadReplyText}, screens.dialogTexts);
+        EXPECT_EQ(std::vector<std::string>{tide::test::shippedText("@connect_error_2")}, screens.dialogTexts);
         // The load stopped at its request: no guide, no board, nothing of the player kept.
         EXPECT_EQ(before + 1, server.logLines().size());
         EXPECT_EQ(1, player()->doneCount);

@@ -18,6 +18,7 @@
 #include "state/player/ReplyMerge.h"
 #include "state/replies/DeclaredReplies.h"
 #include "state/scene/PlayerLoadData.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SingletonResets.h"
 
@@ -77,9 +78,8 @@ void RecordTest::SetUp()
     loadChapterTables();
     loadAchievementTables();
     loadBuildingUnlockTable();
-    textMap["@chapter_name_1"] = "Smugglers' Cove";
-    textMap["@chapter_name_2"] = "Reef of Bells";
-    textMap["@achieve_name_2"] = "Fortress Builder";
+    loadShippedTexts();
+    textMap["@achieve_name_2"] = "Fortress Builder";  // the fixture table's own goal
     setClockSource([] {
         struct timeval now {};
         now.tv_sec = kNow;

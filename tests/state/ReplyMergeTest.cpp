@@ -11,6 +11,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "tests/state/RecordTestSupport.h"
 #include "tests/state/ReplyCorpus.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -244,7 +245,8 @@ const std::vector<MergeCase>& mergeCases()
              EXPECT_EQ(R"({"status":1})", text(entry(r.chapters, "chapter_7")));
              EXPECT_TRUE(r.newChapterOpened);
              // chapter_7 is not in the chapter table: reported without a name.
-             EXPECT_EQ((std::vector<std::string>{"1/Reef of Bells", "1/"}), s.missionsBegun);
+             EXPECT_EQ((std::vector<std::string>{"1/" + tide::test::shippedText("@chapter_name_2"), "1/"}),
+                       s.missionsBegun);
          },
          {kChapters}},
         {"missions alone still run the chapter step",
@@ -697,7 +699,7 @@ TEST_F(ReplyMergeTest, AChapterANoticeOpensPassesTheRoadUnderItsKeyAndIsReported
               R"("perfect":0,"perfect_is_award":0,"status":0})",
               text(entry(record().chapters, "chapter_2")));
     EXPECT_TRUE(record().newChapterOpened);
-    EXPECT_EQ(std::vector<std::string>{"1/Reef of Bells"}, services.missionsBegun);
+    EXPECT_EQ(std::vector<std::string>{"1/" + tide::test::shippedText("@chapter_name_2")}, services.missionsBegun);
     EXPECT_EQ(std::vector<std::string>{kChapters}, takeNotifications());
 }
 

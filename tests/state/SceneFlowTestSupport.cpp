@@ -4,7 +4,6 @@
 
 #include "base/TDTime.h"
 #include "data/TableStore.h"
-#include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDLayer.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
@@ -17,6 +16,7 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "state/scene/TransitionScene.h"
 #include "state/update/UpgradeDataLoader.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/HeadlessGL.h"
 #include "tests/support/SingletonResets.h"
 
@@ -313,7 +313,7 @@ void SceneFlowTest::expectDroppedRequestOffersTheLogin(const std::string& reques
     step->startLoading();
     ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
     EXPECT_FALSE(step->isLoaded());
-    EXPECT_EQ(textMap["@connect_error_8"], screens.dialogTexts.back());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_8"), screens.dialogTexts.back());
     screens.press();
     EXPECT_EQ(reloads + 1, screens.reloads);
 }

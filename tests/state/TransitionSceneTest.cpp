@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "data/GuideTables.h"
-#include "data/TextMap.h"
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/core/TDUserDefault.h"
@@ -16,6 +19,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 using scene_test::SceneFlowTest;
@@ -54,8 +58,10 @@ TEST_F(SceneFlowTest, KindGlobalsChangeAsSoonAsATransitionSceneIsTargeted)
 
 TEST_F(SceneFlowTest, TheCityStepIsLoadedAtTheFirstPollAndTheCityComesWithItsMusic)
 {
+    tide::test::loadStartupTexts();
+    std::vector<std::string> tips;
     for (int n = 1; n <= 7; ++n) {
-        textMap["@tips_1_" + std::to_string(n) + "_desc"] = "tip " + std::to_string(n);
+        tips.push_back(tide::test::shippedText("@tips_1_" + std::to_string(n) + "_desc"));
     }
     tide::TDDirector::sharedDirector()->getScheduler()->setTimeScale(2.0f);
     switchTo(kSceneKindMainCity);
@@ -65,7 +71,7 @@ TEST_F(SceneFlowTest, TheCityStepIsLoadedAtTheFirstPollAndTheCityComesWithItsMus
     ASSERT_NE(transition->getLoadingLayer(), nullptr);
     EXPECT_EQ(transition, transition->getLoadingLayer()->getParent());
     ASSERT_EQ(1u, loading.tips.size());
-    EXPECT_EQ(0u, loading.tips[0].rfind("tip ", 0));
+    EXPECT_NE(tips.end(), std::find(tips.begin(), tips.end(), loading.tips[0])) << loading.tips[0];
 
     step(0.05f);
     EXPECT_TRUE(loading.progress.empty()) << "polled before 0.1 s";

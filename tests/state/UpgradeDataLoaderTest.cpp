@@ -5,12 +5,12 @@
 
 #include <set>
 
-#include "data/TextMap.h"
 #include "engine/core/TDFileUtils.h"
 #include "foundation/DownloadedFiles.h"
 #include "net/MD5.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MakeZip.h"
 
@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         SceneFlowTest::SetUp();
-        textMap["@download_hot_update_error"] = "Could not fetch {0}";
-        textMap["@connect_error_2"] = "Try again";
+        tide::test::loadStartupTexts();
         // The file server serves the folder only when it is there at start.
         sandbox.write(sandbox.root() + "scenario/cdn/.keep", "");
         startServer();
@@ -47,6 +46,11 @@ protected:
             loader->release();
         }
         SceneFlowTest::TearDown();
+    }
+    // The failed download's dialog as the player reads it.
+    static std::string notDownloaded(const std::string& name)
+    {
+        return "The new content could not be downloaded (" + name + ").\nPlease check your connection and try again.";
     }
     void listName(const std::string& name)
     {
@@ -168,7 +172,7 @@ TEST_F(HotUpdateTest, EveryFailureEndsInTheDialogNamingWhatFailed)
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        const char* dialog;
+        std::string dialog;
         std::size_t fileCalls;  // including the list
     };
     const Case cases[] = {
@@ -178,30 +182,30 @@ TEST_F(HotUpdateTest, EveryFailureEndsInTheDialogNamingWhatFailed)
              sandbox.write(scenario + "cdn.json",
                            "{\"x.bin\": {\"$fail\": \"status\", \"status\": 503, \"body\": \"busy\"}}");
          },
-         "Could not fetch x.bin", 5},
-        {"ten checksum mismatches", [this] { serve("y.bin", "yy", std::string(32, '0')); }, "Could not fetch y.bin",
-         11},
+         notDownloaded("x.bin"), 5},
+        {"ten checksum mismatches", [this] { serve("y.bin", "yy", std::string(32, '0')); }, notDownloaded("y.bin"), 11},
         {"a verified file that cannot be written",
          [this] {
              serve("z.bin", "zz");
              sandbox.write(downloadDir() + "z.bin/inside", "a folder where the file goes");
          },
-         "Could not fetch z.bin", 2},
-        {"an unsafe list name", [this] { listName("../checksum.json"); }, "Try again", 0},
+         notDownloaded("z.bin"), 2},
+        {"an unsafe list name", [this] { listName("../checksum.json"); }, tide::test::shippedText("@connect_error_2"),
+         0},
         {"a stored archive that does not unpack", [this] { serve("bad.zip", "not an archive"); },
-         "Could not fetch bad.zip", 2},
+         notDownloaded("bad.zip"), 2},
         {"a list archive that does not unpack",
          [this] {
              listName("checksum.json.zip");
              sandbox.write(scenario + "cdn/checksum.json.zip", "not an archive");
          },
-         "Try again", 3},
+         tide::test::shippedText("@connect_error_2"), 3},
         {"a list name without a plain list",
          [this] {
              listName("other.json");
              serve("other.json", "{}");
          },
-         "Try again", 3},
+         tide::test::shippedText("@connect_error_2"), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,14 +269,14 @@ TEST_F(HotUpdateTest, TheListIsAskedForTwelveTimesAtMostAndThePlayerAfterEveryTh
         SCOPED_TRACE(asked);
         EXPECT_EQ(asked, fileCalls().size());
         ASSERT_EQ(1u, screens.dialogTexts.size());
-        EXPECT_EQ("Try again", screens.dialogTexts[0]);
+        EXPECT_EQ(tide::test::shippedText("@connect_error_2"), screens.dialogTexts[0]);
         screens.dialogTexts.clear();
         screens.press();
         ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
     }
     EXPECT_EQ(12u, fileCalls().size());
     ASSERT_EQ(1u, screens.dialogTexts.size());
-    EXPECT_EQ("Could not fetch checksum.json", screens.dialogTexts[0]);
+    EXPECT_EQ(notDownloaded("checksum.json"), screens.dialogTexts[0]);
     EXPECT_EQ(1, loader->doneCount);
     // Its button goes back to the login.
     screens.press();

@@ -17,6 +17,7 @@
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/heroes/HeroTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -36,13 +37,8 @@ protected:
         row.aptitude = 11;
         row.max_level = 10;
         row.troop_list = "line";
-        addTexts({{"@anna", "Anna"},
-                  {"@marines", "Marines"},
-                  {"@boarders", "Boarders"},
-                  {"@hero_unlock", "Unlocks at level {0}"},
-                  {"@long_press_attack_icon", "Attack"},
-                  {"@long_press_defense_icon", "Defence"},
-                  {"@long_press_speed_icon", "Speed"}});
+        loadShippedTexts();
+        addTexts({{"@anna", "Anna"}, {"@marines", "Marines"}, {"@boarders", "Boarders"}});
         addTroop("101", "@marines");
         addTroop("102", "@boarders");
         addTroop("201", "@pikes");
@@ -219,7 +215,7 @@ TEST_F(HeroAttributeLayerTest, TheChosenSlotDescribesTheSkillItsNameStandsFor)
     // Slot 1 is chosen when the hero shows.
     EXPECT_TRUE(visible(member(page, "SkillDescNode")));
     EXPECT_EQ("S1 does", textOf(desc));
-    EXPECT_EQ("Unlocks at level 1", textOf(unlock));
+    EXPECT_EQ("Unlocks at hero level 1", textOf(unlock));
     EXPECT_EQ("0,241,255", colourOf(unlock));
 
     struct Step {
@@ -229,9 +225,9 @@ TEST_F(HeroAttributeLayerTest, TheChosenSlotDescribesTheSkillItsNameStandsFor)
         const char* colour;
     };
     const Step steps[] = {{2, "L1 does", nullptr, nullptr},
-                          {3, "S3 does", "Unlocks at level 30", "255,160,140"},
+                          {3, "S3 does", "Unlocks at hero level 30", "255,160,140"},
                           {2, "L1 does", nullptr, nullptr},
-                          {1, "S1 does", "Unlocks at level 1", "0,241,255"}};
+                          {1, "S1 does", "Unlocks at hero level 1", "0,241,255"}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.slot);
         chooseSlot(page, step.slot);
@@ -259,13 +255,13 @@ TEST_F(HeroAttributeLayerTest, TheAttackDefenceAndSpeedIconsExplainThemselves)
 {
     HeroAttributeLayer* page = openPage();
     ASSERT_NE(nullptr, page);
-    const char* const tips[] = {"Attack", "Defence", "Speed"};
+    const char* const tips[] = {"@long_press_attack_icon", "@long_press_defense_icon", "@long_press_speed_icon"};
     for (int tag = 0; tag < 3; ++tag) {
         SCOPED_TRACE(tag);
         press("HeroAttributeLayer.HeroAttributeLayerHitPopBtn#" + std::to_string(tag));
         auto* popup = dynamic_cast<LongPressPopLayer*>(page->getChildByTag(1001));
         ASSERT_NE(nullptr, popup);
-        EXPECT_EQ(tips[tag], textOf(nodeAtPath(popup, {0, 0})));
+        EXPECT_EQ(shippedText(tips[tag]), textOf(nodeAtPath(popup, {0, 0})));
         page->removeChildByTag(1001, true);
     }
 }

@@ -29,6 +29,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/heroes/HeroTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -50,6 +51,7 @@ protected:
         HeroScreenTest::SetUp();
         addCardRow("anna", "@anna", 2).max_level = 24;
         addCardRow("bert", "@bert", 3).max_level = 24;
+        loadShippedTexts();
         addTexts({{"@anna", "Anna"}, {"@bert", "Bert"}, {"@bert_desc", "Bert sails."}});
     }
     // The label of the big card at the path under its body.
@@ -365,7 +367,6 @@ TEST_F(HeroBGLayerTest, OpeningOnTheTroopsShowsOnlyTheTroopPageAndAMissingPageSh
 
 TEST_F(HeroBGLayerTest, TheTroopTabOpensFromItsUnlockLevelAndItsMarkShowsWhileTheTroopGuideIsToDo)
 {
-    addTexts({{"@castle_unlock14", "Troops train from level {0}"}});
     addHero(1, "anna", 5, 2);
     struct Case {
         int level;
@@ -384,7 +385,7 @@ TEST_F(HeroBGLayerTest, TheTroopTabOpensFromItsUnlockLevelAndItsMarkShowsWhileTh
         EXPECT_EQ(c.opens, troopPage(frame) != nullptr);
         EXPECT_EQ(c.opens ? HeroTab::Troop : HeroTab::Attribute, frame->getCurrentTab());
         if (!c.opens) {
-            EXPECT_EQ("Troops train from level 10", shownText("tip"));
+            EXPECT_EQ("Troop training opens at level 10.", shownText("tip"));
         }
         EXPECT_EQ(c.mark && !c.opens, visible(mark));
         frame->removeFromParentAndCleanup(true);
@@ -465,13 +466,7 @@ TEST_F(HeroBGLayerTest, ASortOrdersTheHeroesAfreshAndKeepsTheCurrentOne)
 
 TEST_F(HeroBGLayerTest, TheIconsAndWornItemsExplainThemselvesAndSlotTapsFilterTheEquipmentPage)
 {
-    addTexts({{"@long_press_might_icon", "Might"},
-              {"@long_press_leader_icon", "Leadership"},
-              {"@long_press_wisdom_icon", "Wisdom"},
-              {"@long_press_HeroLevel_icon", "Level"},
-              {"@long_press_HeroTroop_icon", "Troop"},
-              {"@long_press_HeroQuality_icon", "Quality"},
-              {"@cutlass", "Cutlass"}});
+    addTexts({{"@cutlass", "Cutlass"}});
     addItemRow("cutlass", "@cutlass", 2, "equip_cutlass_1.png");
     JsonCore::Value item{JsonCore::Object()};
     item["id"] = 501;
@@ -480,11 +475,13 @@ TEST_F(HeroBGLayerTest, TheIconsAndWornItemsExplainThemselvesAndSlotTapsFilterTh
     addHero(1, "anna", 5, 2)["equiped_items"]["2"] = 501;
     HeroBGLayer* frame = openFrame();
 
-    const char* const tips[] = {"Might", "Leadership", "Wisdom", "Level", "Troop", "Quality"};
+    const char* const tips[] = {"@long_press_might_icon",     "@long_press_leader_icon",
+                                "@long_press_wisdom_icon",    "@long_press_HeroLevel_icon",
+                                "@long_press_HeroTroop_icon", "@long_press_HeroQuality_icon"};
     for (int tag = 0; tag < 6; ++tag) {
         SCOPED_TRACE(tag);
         press("HeroBGLayer.HeroBGLayerHitPopBtn#" + std::to_string(tag));
-        EXPECT_EQ(tips[tag], popupText(frame));
+        EXPECT_EQ(shippedText(tips[tag]), popupText(frame));
         frame->removeChildByTag(1001, true);
     }
 

@@ -22,6 +22,7 @@
 #include "shell/views/LongPressPopLayer.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/heroes/HeroPagesTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace hero_pages_test {
@@ -39,9 +40,9 @@ protected:
         HeroPagesTest::SetUp();
         tide::test::addCardRow("anna", "@anna", 3);
         tide::test::addCardRow("ben", "@ben", 2);
+        tide::test::loadShippedTexts();
         tide::test::addTexts({{"@anna", "Anna"},
                               {"@ben", "Ben"},
-                              {"@card_name_on_Euqip", "Worn by {0}"},
                               {"@sabre", "Sabre"},
                               {"@coat", "Coat"},
                               {"@mail", "Mail"},
@@ -287,7 +288,7 @@ TEST_F(HeroEquipmentLayerTest, AnEquipReplyUpdatesTheNewAndTheReplacedItemsCells
     EXPECT_EQ(firstCell, page->cellAt(0));  // updated in place, not rebuilt
     EXPECT_EQ("Worn by Anna", textOf(ownerOf(page, 0)));
     EXPECT_FALSE(visible(ownerOf(page, positionOf(page, 12))));
-    EXPECT_EQ("Worn by {0}", textOf(ownerOf(page, positionOf(page, 12))));
+    EXPECT_EQ(tide::test::shippedText("@card_name_on_Euqip"), textOf(ownerOf(page, positionOf(page, 12))));
     EXPECT_EQ("(95)", textOf(nodeAtPath(m_frame->getEquipDescNode(), {20, 2, 1})));
     EXPECT_EQ(Names{"continue 4"}, guides.calls);
 }

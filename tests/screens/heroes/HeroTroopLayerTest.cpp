@@ -24,6 +24,7 @@
 #include "tests/screens/heroes/HeroPagesTestSupport.h"
 #include "tests/screens/heroes/HeroTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -64,20 +65,12 @@ protected:
         HeroPagesTest::SetUp();
         tide::test::addCardRow("anna", "@anna", 3).troop_list = "line";
         tide::test::addCardRow("loner", "@loner", 1);
+        tide::test::loadShippedTexts();
         tide::test::addTexts({{"@marines", "Marines"},
                               {"@boarders", "Boarders"},
                               {"@drill", "Drill"},
                               {"@banner", "Banner"},
-                              {"@copper", "Copper"},
-                              {"@train_troop_pop_5", "Need {0}"},
-                              {"@train_troop_pop_1", "Troop at its cap"},
-                              {"@pop_noresources", "Not enough"},
-                              {"@bingzhongtips2", "Reach the cap first"},
-                              {"@no_resource_10", "Copper short: shop?"},
-                              {"@no_resource_25", "Copper short for the change"},
-                              {"@no_resource_28", "Gold short"},
-                              {"@no_resource_34", "Mana short"},
-                              {"@connect_error_9", "Error {0}"}});
+                              {"@copper", "Copper"}});
         tide::test::addItemRow("drill", "@drill", 2);
         tide::test::addItemRow("banner", "@banner", 3);
         JsonCore::Value copper{JsonCore::Object()};
@@ -328,29 +321,28 @@ TEST_F(HeroTroopLayerTest, TheNextTroopIsPreviewedAtLevelZeroUntilTheItemsChange
 
 TEST_F(HeroTroopLayerTest, EachCurrencysShortfallIsToldBeforeAnythingIsSent)
 {
-    tide::test::addTexts({{"@no_resource_9", "Diamonds short: shop?"},
-                          {"@no_resource_11", "Rum short: shop?"},
-                          {"@no_resource_40", "Compasses short: shop?"},
-                          {"@no_resource_26", "Rum short for the change"},
-                          {"@no_resource_27", "Diamonds short for the change"},
-                          {"@no_resource_33", "Compasses short for the change"}});
     struct Case {
         const char* currency;
-        const char* level;   // what a level's shortfall tells: "dialog TEXT", "tip TEXT", or "" (sent)
+        const char* level;   // what a level's shortfall tells: "dialog @key", "tip @key", or "" (sent)
         const char* change;  // what the change's tells
     };
     const Case cases[] = {
-        {"rum", "dialog Rum short: shop?", "tip Rum short for the change"},
-        {"copper", "dialog Copper short: shop?", "tip Copper short for the change"},
-        {"gold", "tip Gold short", "tip Gold short"},
-        {"cash", "dialog Diamonds short: shop?", "tip Diamonds short for the change"},
-        {"compass", "dialog Compasses short: shop?", "tip Compasses short for the change"},
-        {"mana", "tip Mana short", "tip Mana short"},
+        {"rum", "dialog @no_resource_11", "tip @no_resource_26"},
+        {"copper", "dialog @no_resource_10", "tip @no_resource_25"},
+        {"gold", "tip @no_resource_28", "tip @no_resource_28"},
+        {"cash", "dialog @no_resource_9", "tip @no_resource_27"},
+        {"compass", "dialog @no_resource_40", "tip @no_resource_33"},
+        {"mana", "tip @no_resource_34", "tip @no_resource_34"},
         {"pearls", "", ""},  // a currency of no rule is the server's to check
     };
     const auto told = [] {
         const Names open = dialogs();
         return !open.empty() ? "dialog " + open.back() : (tip().empty() ? std::string() : "tip " + tip());
+    };
+    // "dialog @key" as the player reads it.
+    const auto expected = [](const std::string& shown) {
+        const size_t key = shown.find('@');
+        return key == std::string::npos ? shown : shown.substr(0, key) + tide::test::shippedText(shown.substr(key));
     };
     card(1)["troop_level"] = 1;
     JsonCore::Array changeCosts;
@@ -377,7 +369,7 @@ TEST_F(HeroTroopLayerTest, EachCurrencysShortfallIsToldBeforeAnythingIsSent)
         ASSERT_NE(nullptr, openPage(1));
         pressControl("TroopUpLvBtn");
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.level, told());
+        EXPECT_EQ(expected(c.level), told());
         EXPECT_EQ(levelsSent + (*c.level == '\0' ? 1 : 0), callsOf("rtroop.upgrade_level").size());
         if (std::string(c.level).rfind("dialog", 0) == 0) {
             ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk));
@@ -389,7 +381,7 @@ TEST_F(HeroTroopLayerTest, EachCurrencysShortfallIsToldBeforeAnythingIsSent)
         ASSERT_NE(nullptr, openPage(2));
         pressControl("EvoluteTroopButton");
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.change, told());
+        EXPECT_EQ(expected(c.change), told());
         EXPECT_EQ(changesSent + (*c.change == '\0' ? 1 : 0), callsOf("rtroop.degree").size());
         m_page->removeFromParentAndCleanup(true);
         seconds(3.0f);
@@ -400,7 +392,7 @@ TEST_F(HeroTroopLayerTest, AMissingScrollOffersWhereToFindIt)
 {
     ASSERT_NE(nullptr, openPage(1));  // level 2 asks two drills, the first stack holds one
     pressControl("TroopUpLvBtn");
-    EXPECT_EQ(Names{"Need Drill"}, dialogs());
+    EXPECT_EQ(Names{"You need more Drill. Find out where to get it?"}, dialogs());
     ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk));
     ASSERT_EQ(Names{"DropLinkLayer"}, standIns.loaded);
     auto* source = dynamic_cast<tide::test::StandInScreen*>(m_page->getParent()->getChildren()->lastObject());
@@ -434,8 +426,8 @@ TEST_F(HeroTroopLayerTest, RefusedLevelUpsAndChangesTellWhyAndAllowRedrawingAgai
         const char* reply;
         const char* tip;
     };
-    const Case cases[] = {{"{'code':0,'data':{'error':3}}", "Troop at its cap"},
-                          {"{'code':0,'data':{'error':4}}", "Not enough"},
+    const Case cases[] = {{"{'code':0,'data':{'error':3}}", "@train_troop_pop_1"},
+                          {"{'code':0,'data':{'error':4}}", "@pop_noresources"},
                           {"{'code':0,'data':{'error':9}}", ""}};
     card(1)["troop_level"] = 1;
     for (const Case& c : cases) {
@@ -447,7 +439,7 @@ TEST_F(HeroTroopLayerTest, RefusedLevelUpsAndChangesTellWhyAndAllowRedrawingAgai
         ASSERT_TRUE(settle());
         frame();
         if (*c.tip != '\0') {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(tide::test::shippedText(c.tip), tip());
         } else {
             EXPECT_NE("", tip());  // the request-error tip
         }
@@ -460,7 +452,7 @@ TEST_F(HeroTroopLayerTest, RefusedLevelUpsAndChangesTellWhyAndAllowRedrawingAgai
         ASSERT_TRUE(settle());
         frame();
         if (*c.tip != '\0') {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(tide::test::shippedText(c.tip), tip());
         } else {
             EXPECT_NE("", tip());
         }
@@ -474,21 +466,21 @@ TEST_F(HeroTroopLayerTest, AChangeIsRefusedBelowTheMaximumAndForEachMissingCostI
 {
     ASSERT_NE(nullptr, openPage(1));
     pressControl("EvoluteTroopButton");
-    EXPECT_EQ("Reach the cap first", tip());
+    EXPECT_EQ(tide::test::shippedText("@bingzhongtips2"), tip());
     m_page->removeFromParentAndCleanup(true);
     seconds(3.0f);
 
     item(24)["num"] = 1;  // four banners of five
     ASSERT_NE(nullptr, openPage(2));
     pressControl("EvoluteTroopButton");
-    EXPECT_EQ(Names{"Need Banner"}, dialogs());
+    EXPECT_EQ(Names{"You need more Banner. Find out where to get it?"}, dialogs());
     ASSERT_TRUE(overlay_test::pressDialog(overlay_test::DialogButton::CloseOrOk));
     EXPECT_EQ(Names{"DropLinkLayer"}, standIns.loaded);
 
     item(24)["num"] = 3;
     setCopper(10);
     pressControl("EvoluteTroopButton");
-    EXPECT_EQ("Copper short for the change", tip());
+    EXPECT_EQ(tide::test::shippedText("@no_resource_25"), tip());
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, callsOf("rtroop.degree"));
 }

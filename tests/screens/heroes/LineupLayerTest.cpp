@@ -18,10 +18,10 @@
 #include "data/JobTables.h"
 #include "data/TextMap.h"
 #include "engine/layouts/HGVList.h"
-#include "net/TDHttpClient.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
 #include "foundation/ScreenGlobals.h"
+#include "net/TDHttpClient.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
 #include "shell/views/CardStrip.h"
@@ -31,6 +31,7 @@
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/CatalogueStandIns.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/RecordingGuide.h"
@@ -102,16 +103,8 @@ protected:
         addCardRow("dora", "@dora", 2).role = 1;
         addCardRow("gus", "@gus", 2).role = 2;
         addCardRow("fynn", "@fynn", 2).role = 4;
-        addTexts({{"@anna", "Anna"},
-                  {"@pop_formation_1", "Roles clash"},
-                  {"@pop_formation_2", "Leader stays"},
-                  {"@pop_formation_3", "Pick on the board"},
-                  {"@unlock_formation", "Locked formation"},
-                  {"@op_formation_desc", " lv"},
-                  {"@castle_unlock14", "Opens at {0}"},
-                  {"@f1", "Line"},
-                  {"@f2", "Wedge"},
-                  {"@f3", "Crescent"}});
+        loadShippedTexts();
+        addTexts({{"@anna", "Anna"}, {"@f1", "Line"}, {"@f2", "Wedge"}, {"@f3", "Crescent"}});
         MenuUnlockTable["love"] = 10;
         cards = {hero(1, "anna", 2), hero(2, "bert", 2), hero(3, "cato", 2), hero(4, "dora", 0),
                  hero(5, "emil", 0), hero(6, "gus", 0),  hero(7, "fynn", 5)};
@@ -330,7 +323,7 @@ TEST_F(LineupTest, TheBoardShowsHeroesTheLeaderMarkLocksWithTheirLevelsAndBlanks
         EXPECT_EQ(holds, nodeAtPath(at, {0, 0}) != nullptr &&
                              static_cast<HGDroppableMenuItemImage*>(nodeAtPath(at, {0, 0}))->getContent() != nullptr);
     }
-    EXPECT_EQ("20 lv", textAt(place(lineup, 5), {1, 0}));
+    EXPECT_EQ("20 Lv.", textAt(place(lineup, 5), {1, 0}));
     EXPECT_EQ("12", textAt(place(lineup, 4), {3, 0, 0, 1, 1})) << "Bert's level on his card";
     // The cells of the saved heroes carry their mark, the others are free to drag.
     EXPECT_EQ((std::vector<int>{1, 2, 3}), marked(lineup, 2));
@@ -351,12 +344,12 @@ TEST_F(LineupTest, ALockedFormationShowsEveryBoxLockedAndTakesNoHero)
         EXPECT_TRUE(visibleAt(place(lineup, p), {1}));
         EXPECT_FALSE(visibleAt(place(lineup, p), {3}));
     }
-    EXPECT_EQ("24 lv", textAt(place(lineup, 2), {1, 0}));
+    EXPECT_EQ("24 Lv.", textAt(place(lineup, 2), {1, 0}));
     EXPECT_TRUE(visibleAt(place(lineup, 5), {2}));
     // Sorting waits for an open formation.
     ASSERT_TRUE(press("OpenSortButton"));
     ASSERT_TRUE(press("LineupLayer.SortCardsBtnCallBack#3"));
-    EXPECT_EQ("Locked formation", tip());
+    EXPECT_EQ(shippedText("@unlock_formation"), tip());
     drag(cellSlot(lineup, 5), named("LineupLayer.Positions01Droppable"));
     EXPECT_EQ(Board{}, board(lineup));
     EXPECT_EQ(std::vector<int>{}, param(lineup));
@@ -384,13 +377,13 @@ TEST_F(LineupTest, DropsFollowTheRulesOfTheBoardAndMarkTheCards)
         {"a hero onto an open place", {{Cell, 5, 8}}, {{2, 1}, {4, 2}, {6, 3}, {8, 5}}, "", {1, 2, 3, 5}},
         {"a hero replacing another", {{Cell, 5, 4}}, {{2, 1}, {4, 5}, {6, 3}, {8, 0}}, "", {1, 3, 5}},
         {"a hero onto the leader's place", {{Cell, 5, 2}}, saved, "", {1, 2, 3}},
-        {"a hero of a role on the board", {{Cell, 4, 8}}, saved, "Roles clash", {1, 2, 3}},
-        {"a hero of the role of a slotted hero", {{Cell, 5, 8}}, saved, "Roles clash", {1, 2, 3}},
+        {"a hero of a role on the board", {{Cell, 4, 8}}, saved, shippedText("@pop_formation_1"), {1, 2, 3}},
+        {"a hero of the role of a slotted hero", {{Cell, 5, 8}}, saved, shippedText("@pop_formation_1"), {1, 2, 3}},
         {"a hero replacing one of its role", {{Cell, 6, 4}}, {{2, 1}, {4, 6}, {6, 3}, {8, 0}}, "", {1, 3, 6}},
         {"a swap", {{Place, 4, 6}}, {{2, 1}, {4, 3}, {6, 2}, {8, 0}}, "", {1, 2, 3}},
         {"the leader's swap", {{Place, 2, 8}}, {{2, 0}, {4, 2}, {6, 3}, {8, 1}}, "", {1, 2, 3}},
         {"a hero onto a locked box", {{Place, 4, 5}}, saved, "", {1, 2, 3}},
-        {"the leader off the board", {{Place, 2, 0}}, saved, "Leader stays", {1, 2, 3}},
+        {"the leader off the board", {{Place, 2, 0}}, saved, shippedText("@pop_formation_2"), {1, 2, 3}},
         {"a hero off the board", {{Place, 4, 0}}, {{2, 1}, {4, 0}, {6, 3}, {8, 0}}, "", {1, 3}},
         {"a hero off and another on", {{Place, 4, 0}, {Cell, 6, 8}}, {{2, 1}, {4, 0}, {6, 3}, {8, 6}}, "", {1, 3, 6}},
     };
@@ -429,11 +422,13 @@ TEST_F(LineupTest, SavingClosesOrStaysByButtonAndReply)
         {"EnsureBtn", R"({"code":0,"data":{"error":0}})", false, ""},
         {"RefreshBtn", R"({"code":0,"data":{"error":0}})", true, ""},
         {"CloseBtn", R"({"code":0,"data":{"error":0}})", false, ""},
-        {"EnsureBtn", R"({"code":0,"data":{"error":7}})", true, "Roles clash"},
-        {"RefreshBtn", R"({"code":0,"data":{"error":7}})", true, "Roles clash"},
-        {"CloseBtn", R"({"code":0,"data":{"error":7}})", false, "Roles clash"},
-        {"EnsureBtn", R"({"code":0,"data":{"error":5}})", true, "(rplayer.set_lineup:5)"},
-        {"CloseBtn", R"({"code":0,"data":{"error":5}})", false, "(rplayer.set_lineup:5)"},
+        {"EnsureBtn", R"({"code":0,"data":{"error":7}})", true, shippedText("@pop_formation_1")},
+        {"RefreshBtn", R"({"code":0,"data":{"error":7}})", true, shippedText("@pop_formation_1")},
+        {"CloseBtn", R"({"code":0,"data":{"error":7}})", false, shippedText("@pop_formation_1")},
+        {"EnsureBtn", R"({"code":0,"data":{"error":5}})", true,
+         shippedText("@connect_error_7") + "(rplayer.set_lineup:5)"},
+        {"CloseBtn", R"({"code":0,"data":{"error":5}})", false,
+         shippedText("@connect_error_7") + "(rplayer.set_lineup:5)"},
     };
     int saves = 0;
     for (const Case& c : cases) {
@@ -506,7 +501,7 @@ TEST_F(LineupTest, TheLeaderIsSetFromTheBoardOnly)
     LineupLayer* lineup = open();
     ASSERT_NE(nullptr, lineup);
     ASSERT_TRUE(press("SetLeaderButton"));
-    EXPECT_EQ("Pick on the board", tip());
+    EXPECT_EQ(shippedText("@pop_formation_3"), tip());
     ASSERT_TRUE(press("Positions04Droppable"));
     EXPECT_EQ("bert", RecordView(lineupPlayer().cards)[std::to_string(lineup->getShownCardId())]["key"].asText());
     EXPECT_TRUE(lineup->isShownFromSlot());
@@ -551,7 +546,7 @@ TEST_F(LineupTest, TheAffectionButtonSavesFirstAndBelowItsLevelOnlyTells)
     LineupLayer* lineup = open(9);
     ASSERT_NE(nullptr, lineup);
     ASSERT_TRUE(press("AffectionButton"));
-    EXPECT_EQ("Opens at 10", tip());
+    EXPECT_EQ("Troop training opens at level 10.", tip());
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, callsOf("rplayer.set_lineup"));
     lineup->removeFromParentAndCleanup(true);

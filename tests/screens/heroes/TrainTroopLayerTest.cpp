@@ -18,6 +18,7 @@
 #include "tests/shell/OverlayReading.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/shell/StandinLogin.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/StandinServer.h"
@@ -72,18 +73,13 @@ protected:
         tide::test::addCardRow("mat", "@mat", 2);
         ItemTable["scroll"]["name"] = JsonCore::Value(std::string("@scroll"));
         ItemTable["scroll"]["icon"] = JsonCore::Value(std::string("scroll.png"));
+        tide::test::loadShippedTexts();
         tide::test::addTexts({{"@hero", "Mara"},
                               {"@other", "Ione"},
                               {"@mat", "Rook"},
                               {"@scroll", "Drill Scroll"},
                               {"@marines", "Marines"},
-                              {"@marines_desc", "Steady"},
-                              {"@rum_name", "Rum"},
-                              {"@train_troop_pop_1", "Top level"},
-                              {"@train_troop_pop_3", "Need {0}"},
-                              {"@no_resource_26", "No rum"},
-                              {"@pop_noresources", "Short"},
-                              {"@connect_error_7", "Refused"}});
+                              {"@marines_desc", "Steady"}});
     }
     void TearDown() override
     {
@@ -177,8 +173,8 @@ TEST_F(TrainTroopLayerTest, TheFirstHeroIsShownAndTheSelectionFollowsItThroughAS
 
     // By level, highest first: the other hero leads, the shown one stays.
     page->getHeroStrip()->sortCards(4);
-    ASSERT_EQ((std::vector<int>{2, 1}), (std::vector<int>{page->getHeroStrip()->cardIdAt(0),
-                                                           page->getHeroStrip()->cardIdAt(1)}));
+    ASSERT_EQ((std::vector<int>{2, 1}),
+              (std::vector<int>{page->getHeroStrip()->cardIdAt(0), page->getHeroStrip()->cardIdAt(1)}));
     ASSERT_TRUE(press("onTrainTroopBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{R"(["1"])"}, calls());
@@ -228,7 +224,7 @@ TEST_F(TrainTroopLayerTest, TheCostCountsOnlyFreeLevelOneCopiesAndTheFirstScroll
     TrainTroopLayer* page = openPage();
     ASSERT_NE(nullptr, page);
     EXPECT_EQ("20", shownText("CostLabel"));
-    EXPECT_EQ("Rum", shownText("CostCurrencyLabel"));
+    EXPECT_EQ(tide::test::shippedText("@rum_name"), shownText("CostCurrencyLabel"));
     EXPECT_TRUE(named("MaterialCardNode")->isVisible());
     EXPECT_EQ("1/2", textAt(named("MaterialCardNode"), {1}));
     EXPECT_EQ("255,160,140", tide::test::colourOf(nodeAtPath(named("MaterialCardNode"), {1})));
@@ -248,14 +244,14 @@ TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
         const char* what;
         int troopLevel, rum, scrolls;
         std::vector<JsonCore::Value> more;
-        const char* tip;
+        std::string tip;  // "": no tip, the training is sent
     } cases[] = {
-        {"at the top level", 3, 0, 0, {}, "Top level"},
-        {"short of rum", 1, 19, 0, {}, "No rum"},
-        {"short of scrolls", 1, 20, 0, {}, "Need Drill Scroll"},
-        {"short of cards", 1, 20, 1, {card(2, "mat", 1, -1)}, "Need Rook"},
+        {"at the top level", 3, 0, 0, {}, tide::test::shippedText("@train_troop_pop_1")},
+        {"short of rum", 1, 19, 0, {}, tide::test::shippedText("@no_resource_26")},
+        {"short of scrolls", 1, 20, 0, {}, "Not enough Drill Scroll to train."},
+        {"short of cards", 1, 20, 1, {card(2, "mat", 1, -1)}, "Not enough Rook to train."},
         // A missing level in the lists asks for nothing.
-        {"past the lists", 2, 30, 0, {}, nullptr},
+        {"past the lists", 2, 30, 0, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,8 +262,8 @@ TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
         ASSERT_NE(nullptr, page);
         ASSERT_TRUE(press("onTrainTroopBtn"));
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.tip != nullptr ? Names{} : Names{R"(["1"])"}, calls());
-        if (c.tip != nullptr) {
+        EXPECT_EQ(!c.tip.empty() ? Names{} : Names{R"(["1"])"}, calls());
+        if (!c.tip.empty()) {
             EXPECT_EQ(c.tip, overlay_test::tipText());
         }
         page->removeFromParentAndCleanup(true);
@@ -297,8 +293,8 @@ TEST_F(TrainTroopLayerTest, TheServersRefusalsAreTold)
         const char* reply;
         const char* tip;
     } cases[] = {
-        {R"({"code":0,"data":{"error":3}})", "Top level"},
-        {R"({"code":0,"data":{"error":4}})", "Short"},
+        {R"({"code":0,"data":{"error":3}})", "@train_troop_pop_1"},
+        {R"({"code":0,"data":{"error":4}})", "@pop_noresources"},
     };
     for (const auto& c : cases) {
         setReply(c.reply);
@@ -306,7 +302,7 @@ TEST_F(TrainTroopLayerTest, TheServersRefusalsAreTold)
         TrainTroopLayer* page = openPage();
         ASSERT_TRUE(press("onTrainTroopBtn"));
         ASSERT_TRUE(settle());
-        EXPECT_EQ(c.tip, overlay_test::tipText());
+        EXPECT_EQ(tide::test::shippedText(c.tip), overlay_test::tipText());
         EXPECT_TRUE(page->isTrainEnabled());
         EXPECT_EQ("0", shownText("TroopLevelLabel"));
         page->removeFromParentAndCleanup(true);

@@ -14,6 +14,7 @@
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -113,16 +114,19 @@ TEST_F(AwardsLayerTest, EachKindIsDescribedFromItsOwnTable)
     ASSERT_NE(nullptr, openBox());
     struct Case {
         int cell;
-        const char* desc;
+        std::string desc;
         bool equipment;
-    } cases[] = {{3, "@sword_desc", true}, {0, "@card_a_desc", false}, {1, "@copper_desc", false}, {2, "@scroll_desc", false}};
+    } cases[] = {{3, "@sword_desc", true},
+                 {0, "@card_a_desc", false},
+                 {1, tide::test::shippedText("@copper_desc"), false},
+                 {2, "@scroll_desc", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.desc);
         press("ViewItemBtn#" + std::to_string(c.cell));
         EXPECT_EQ(c.desc, shownText("ItemDescLabel"));
         EXPECT_EQ(c.equipment, named("EquipOwnNode")->isVisible());
         if (c.equipment) {
-            EXPECT_EQ("@attack +40", shownText("MiddleDesLabel_1"));
+            EXPECT_EQ(tide::test::shippedText("@attack") + " +40", shownText("MiddleDesLabel_1"));
         }
     }
 }
@@ -131,28 +135,26 @@ TEST_F(AwardsLayerTest, OnlyCardsAndItemsWaitForRoomAndEachClaimTipsWhatCame)
 {
     startServer();
     reply("rplayer.get_award", R"({"code": 0, "data": {"error": 0}})");
-    texts["@pop_award_3"] = "{0} x{1}";
-    texts["@pop_award_4"] = "{0} x{1}!";
-    texts["@copper_name"] = "Copper";
     texts["@card_a"] = "Ann";
     texts["@scroll"] = "Scroll";
     const std::string fullBag = R"({"1": {"id": 1, "key": "card_a", "level": 1}})";
     struct Case {
         const char* award;
         bool full;
-        const char* said;  // the dialog when refused, else the tip
+        const char* said;  // the dialog's key when refused, else the tip
     } cases[] = {
         {R"({"type": "card", "key": "card_a", "num": 1})", true, "@pop_award_1"},
         {R"({"type": "item", "key": "scroll", "num": 2})", true, "@pop_award_1"},
-        {R"({"type": "copper", "key": "", "num": 300})", true, "Copper x300"},
-        {R"({"type": "card", "key": "card_a", "num": 1})", false, "Ann x1!"},
-        {R"({"type": "item", "key": "scroll", "num": 2})", false, "Scroll x2!"},
+        {R"({"type": "copper", "key": "", "num": 300})", true, "You found Copper x300."},
+        {R"({"type": "card", "key": "card_a", "num": 1})", false, "You received Ann x1."},
+        {R"({"type": "item", "key": "scroll", "num": 2})", false, "You received Scroll x2."},
         {R"({"type": "mystery", "key": "", "num": 1})", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.award);
         // A full bag: one card of one place, one item of one place.
-        installPlayer({heldItem(1, "scroll")}, c.full ? 1 : 5, R"({"max_card_count": )" + std::string(c.full ? "1" : "5") + "}",
+        installPlayer({heldItem(1, "scroll")}, c.full ? 1 : 5,
+                      R"({"max_card_count": )" + std::string(c.full ? "1" : "5") + "}",
                       R"({"awards": {"7": )" + std::string(c.award) + R"(}, "cards": )" + fullBag + "}");
         const std::size_t sent = calls("rplayer.get_award").size();
         AwardsLayer* box = openBox();
@@ -160,7 +162,7 @@ TEST_F(AwardsLayerTest, OnlyCardsAndItemsWaitForRoomAndEachClaimTipsWhatCame)
         press("GetOutAwardsBtn");
         ASSERT_TRUE(settle());
         const bool refused = std::string(c.said) == "@pop_award_1";
-        EXPECT_EQ(refused ? Names{c.said} : Names{}, dialogs());
+        EXPECT_EQ(refused ? Names{tide::test::shippedText(c.said)} : Names{}, dialogs());
         if (refused) {
             pressOk();
         } else if (*c.said != '\0') {
@@ -189,7 +191,7 @@ TEST_F(AwardsLayerTest, TheLastClaimEmptiesTheBoxAndAFurtherClaimSaysSo)
     EXPECT_EQ("", shownText("AwardsLayer.ItemDescLabel"));
     frames(150);
     press("GetOutAwardsBtn");
-    EXPECT_EQ("@pop_award_2", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_award_2"), tip());
     ASSERT_TRUE(settle());
     EXPECT_EQ(2u, calls("rplayer.get_award").size());
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/ItemTables.h"
 #include "data/ItemUnlockTables.h"
 #include "engine/layouts/HGHList.h"
 #include "screens/inventory/BackpackLayer.h"
@@ -14,6 +15,7 @@
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -47,10 +49,7 @@ protected:
         value.writeToStream(text, false, false);
         return text.str();
     }
-    BackpackLayer* openBag()
-    {
-        return openScreen<BackpackLayer>(scene);
-    }
+    BackpackLayer* openBag() { return openScreen<BackpackLayer>(scene); }
     // The card ids of the cells, page by page, in the order they stand.
     static std::vector<int> shownIds(BackpackLayer* bag)
     {
@@ -152,22 +151,46 @@ TEST_F(BackpackLayerTest, ATapOutsideTheSortMenuHidesItAndADragOpensNoCard)
 TEST_F(BackpackLayerTest, ASlotIsBoughtOnlyWithAStepLeftAndTheBalanceAndTheServersYes)
 {
     startServer();
-    texts["@connect_error_7"] = "refused";
+    tide::test::addItemRow("gold", "@res_gold", 1, "", ItemResourcesTable);
     struct Case {
         const char* name;
         bool step;
         int gold;
         const char* reply;
-        Names dialogs;     // after Ok
-        std::string tip;   // after the reply
-        const char* count; // the card count then
+        Names dialogs;      // after Ok
+        std::string tip;    // after the reply
+        const char* count;  // the card count then
     } cases[] = {
-        {"no step left", false, 100, nullptr, {"@pop_wareroom_6"}, "", "3/50"},
-        {"gold short", true, 29, nullptr, {"@no_resource_16"}, "", "3/50"},
-        {"gold equal, granted", true, 30, R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"max_card_count": 55, "unlock_card_count": 1}}})", {}, "", "3/55"},
-        {"at the cap", true, 30, R"({"code": 0, "data": {"error": 1}})", {}, "@pop_bag_12", "3/50"},
-        {"short on the server", true, 30, R"({"code": 0, "data": {"error": 3}})", {}, "@pop_noresources", "3/50"},
-        {"other", true, 30, R"({"code": 0, "data": {"error": 7}})", {}, "refused(rplayer.unlock_bag:7)", "3/50"},
+        {"no step left", false, 100, nullptr, {tide::test::shippedText("@pop_wareroom_6")}, "", "3/50"},
+        {"gold short", true, 29, nullptr, {tide::test::shippedText("@no_resource_16")}, "", "3/50"},
+        {"gold equal, granted",
+         true,
+         30,
+         R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"max_card_count": 55, "unlock_card_count": 1}}})",
+         {},
+         "",
+         "3/55"},
+        {"at the cap",
+         true,
+         30,
+         R"({"code": 0, "data": {"error": 1}})",
+         {},
+         tide::test::shippedText("@pop_bag_12"),
+         "3/50"},
+        {"short on the server",
+         true,
+         30,
+         R"({"code": 0, "data": {"error": 3}})",
+         {},
+         tide::test::shippedText("@pop_noresources"),
+         "3/50"},
+        {"other",
+         true,
+         30,
+         R"({"code": 0, "data": {"error": 7}})",
+         {},
+         tide::test::shippedText("@connect_error_7") + "(rplayer.unlock_bag:7)",
+         "3/50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +207,7 @@ TEST_F(BackpackLayerTest, ASlotIsBoughtOnlyWithAStepLeftAndTheBalanceAndTheServe
         ASSERT_NE(nullptr, bag);
         press("UnlockBagBtn");
         if (c.step) {
-            EXPECT_EQ(Names{"@pop_bag_11"}, dialogs());
+            EXPECT_EQ(Names{"Open one more card slot for 30 Gold?"}, dialogs());
             pressOk();
         }
         ASSERT_TRUE(settle());

@@ -12,6 +12,7 @@
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     {
         InventoryTest::SetUp();
         tide::test::addCardRow("card_a", "@card_a", 2);
-        texts["@connect_error_7"] = "refused";
+        texts["@card_a"] = "Ann";
         startServer();
         for (const char* request : {"rcard.lock", "rcard.unlock", "rcard.deal"}) {
             reply(request, kGranted);
@@ -86,8 +87,8 @@ TEST_F(CardAttributeLayerTest, TheStateDecidesTheMarkAndWhatALockOrASaleIsRefuse
     struct Case {
         const char* fields;
         std::vector<int> marks;
-        const char* lockRefusal;  // nullptr: the lock is sent
-        const char* sellRefusal;  // nullptr: the sale is asked
+        const char* lockRefusal;  // its key; nullptr: the lock is sent
+        const char* sellRefusal;  // its key; nullptr: the sale is asked
     } cases[] = {
         {R"({"status": 1, "lock": 1})", {1}, "@pop_bag_7", "@pop_bag_5"},
         {R"({"status": 2, "lock": 1})", {0}, "@pop_bag_8", "@pop_bag_6"},
@@ -107,10 +108,10 @@ TEST_F(CardAttributeLayerTest, TheStateDecidesTheMarkAndWhatALockOrASaleIsRefuse
 
         press("SellCardBtn");
         if (c.sellRefusal != nullptr) {
-            EXPECT_EQ(c.sellRefusal, tip());
+            EXPECT_EQ(tide::test::shippedText(c.sellRefusal), tip());
             EXPECT_EQ(Names{}, dialogs());
         } else {
-            EXPECT_EQ(Names{"@pop_bag_1"}, dialogs());
+            EXPECT_EQ(Names{"Sell this level 3 Ann for 120 copper?"}, dialogs());
             pressCancel();
         }
         frames(150);
@@ -118,7 +119,7 @@ TEST_F(CardAttributeLayerTest, TheStateDecidesTheMarkAndWhatALockOrASaleIsRefuse
             press("LockCardBtn");
             ASSERT_TRUE(settle());
             if (c.lockRefusal != nullptr) {
-                EXPECT_EQ(c.lockRefusal, tip());
+                EXPECT_EQ(tide::test::shippedText(c.lockRefusal), tip());
             }
             EXPECT_EQ(c.lockRefusal != nullptr ? locks : locks + 1, calls("rcard.lock").size());
         }
@@ -154,20 +155,20 @@ TEST_F(CardAttributeLayerTest, LockAndUnlockShowTheServersAnswerOnTheCardAndInTh
     reply("rcard.lock", R"({"code": 0, "data": {"error": 2}})");
     press("LockCardBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(rcard.lock:2)", tip());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rcard.lock:2)", tip());
     EXPECT_FALSE(lockedGroupShown());
 
     reply("rcard.lock", kGranted);
     press("LockCardBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_bag_3", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_bag_3"), tip());
     EXPECT_TRUE(lockedGroupShown());
     EXPECT_EQ(std::vector<int>{2}, marks());
     EXPECT_EQ(1, RecordView(m_bag->cards()[0u])["lock"].asInt());
 
     press("UnlockCardButton");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_bag_4", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_bag_4"), tip());
     EXPECT_FALSE(lockedGroupShown());
     EXPECT_EQ(std::vector<int>{}, marks());
     EXPECT_EQ(0, RecordView(m_bag->cards()[0u])["lock"].asInt());
@@ -186,7 +187,7 @@ TEST_F(CardAttributeLayerTest, ASaleClosesTheDetailAndTheBagListsTheRestByKindZe
     pressOk();
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{"[2,\"sale\"]"}, calls("rcard.deal"));
-    EXPECT_EQ("@pop_pack_sale_text", tip());
+    EXPECT_EQ("Sold the level 3 Ann for 120 copper.", tip());
     EXPECT_EQ(nullptr, findOpenScreen("CardAttributeLayer"));
     EXPECT_EQ(0, cardSortKind);
     ASSERT_EQ(2u, m_bag->cards().getSize());

@@ -10,9 +10,9 @@
 #include "engine/core/TDDirector.h"
 #include "engine/core/TDNodeRGBA.h"
 #include "engine/render/TDTransitionScene.h"
-#include "screens/inventory/DropLinkLayer.h"
 #include "foundation/Door.h"
 #include "foundation/GuideDoor.h"
+#include "screens/inventory/DropLinkLayer.h"
 #include "shell/kit/LinkDataManager.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RecordView.h"
@@ -21,6 +21,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/TransitionScene.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/RecordingGuide.h"
 
@@ -36,10 +37,8 @@ protected:
     {
         InventoryTest::SetUp();
         addItem("iron", 2, 3);
-        texts["@chapter_index"] = "Ch {0}";
-        texts["@mission_index"] = "M {0}";
-        texts["@shop_go_information"] = "From level {0}";
-        ChapterMissionTable["chapter_1"] = json(R"({"m1": {"index": "1"}, "m2": {"index": "2"}, "m3": {"index": "3"}})");
+        ChapterMissionTable["chapter_1"] =
+            json(R"({"m1": {"index": "1"}, "m2": {"index": "2"}, "m3": {"index": "3"}})");
         ChapterMissionTable["chapter_2"] = json(R"({"m4": {"index": "1"}})");
         LinkDataManager::sharedLinkDataManager()->clear();
     }
@@ -108,16 +107,25 @@ TEST_F(DropLinkLayerTest, TheShopRowComesFirstAndTheMissionsFillTheRowsLeft)
         std::vector<std::string> drops;
         Names rows;
     } cases[] = {
-        {10, {"1/m1", "1/m2", "1/m3", "2/m4"},
-         {"@shop_go", "Ch 1 M 1", "Ch 1 M 2 [locked]", "Ch 1 M 3 [locked]", "Ch 2 M 1 [locked]"}},
-        {-1, {"1/m1", "1/m2", "1/m3", "2/m4"}, {"Ch 1 M 1", "Ch 1 M 2 [locked]", "Ch 1 M 3 [locked]", "Ch 2 M 1 [locked]"}},
+        {10,
+         {"1/m1", "1/m2", "1/m3", "2/m4"},
+         {tide::test::shippedText("@shop_go"), "Chapter 1 Mission 1", "Chapter 1 Mission 2 [locked]",
+          "Chapter 1 Mission 3 [locked]", "Chapter 2 Mission 1 [locked]"}},
+        {-1,
+         {"1/m1", "1/m2", "1/m3", "2/m4"},
+         {"Chapter 1 Mission 1", "Chapter 1 Mission 2 [locked]", "Chapter 1 Mission 3 [locked]",
+          "Chapter 2 Mission 1 [locked]"}},
         // More drops than rows: the rows there are.
-        {10, {"1/m1", "1/m1", "1/m1", "1/m1", "1/m1", "1/m1"},
-         {"@shop_go", "Ch 1 M 1", "Ch 1 M 1", "Ch 1 M 1", "Ch 1 M 1"}},
-        {-1, {"1/m1", "1/m1", "1/m1", "1/m1", "1/m1", "1/m1"},
-         {"Ch 1 M 1", "Ch 1 M 1", "Ch 1 M 1", "Ch 1 M 1", "Ch 1 M 1"}},
+        {10,
+         {"1/m1", "1/m1", "1/m1", "1/m1", "1/m1", "1/m1"},
+         {tide::test::shippedText("@shop_go"), "Chapter 1 Mission 1", "Chapter 1 Mission 1", "Chapter 1 Mission 1",
+          "Chapter 1 Mission 1"}},
+        {-1,
+         {"1/m1", "1/m1", "1/m1", "1/m1", "1/m1", "1/m1"},
+         {"Chapter 1 Mission 1", "Chapter 1 Mission 1", "Chapter 1 Mission 1", "Chapter 1 Mission 1",
+          "Chapter 1 Mission 1"}},
         // A chapter without a mission table: its number, no mission number.
-        {-1, {"7/m9"}, {"Ch 7 M  [locked]"}},
+        {-1, {"7/m9"}, {"Chapter 7 Mission  [locked]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows.front());
@@ -187,7 +195,7 @@ TEST_F(DropLinkLayerTest, TheShopRowIsRedBelowItsLevelAndOpensTheShopFromIt)
         EXPECT_EQ(level < 10 ? 255 : 0, color.r);
         pressRow(1);
         if (level < 10) {
-            EXPECT_EQ("From level 10", tip());
+            EXPECT_EQ("The shop sells it from level 10.", tip());
             EXPECT_NE(nullptr, findOpenScreen("DropLinkLayer"));
             popup->removeFromParentAndCleanup(true);
             frames(150);
@@ -204,17 +212,17 @@ TEST_F(DropLinkLayerTest, LocksFollowTheChaptersWhileOpenAndOnlyAnOpenMissionIsJ
     installLevel(12);
     addLinks("iron", -1, {"1/m1", "1/m2", "2/m4"});
     ASSERT_NE(nullptr, openLinks("iron"));
-    EXPECT_EQ((Names{"Ch 1 M 1", "Ch 1 M 2 [locked]", "Ch 2 M 1 [locked]"}), rows());
+    EXPECT_EQ((Names{"Chapter 1 Mission 1", "Chapter 1 Mission 2 [locked]", "Chapter 2 Mission 1 [locked]"}), rows());
 
     pressRow(2);
-    EXPECT_EQ("@drop_link_info_1", tip());
+    EXPECT_EQ(tide::test::shippedText("@drop_link_info_1"), tip());
     pressRow(3);  // a chapter the player has not reached
-    EXPECT_EQ("@drop_link_info_1", tip());
+    EXPECT_EQ(tide::test::shippedText("@drop_link_info_1"), tip());
     EXPECT_EQ(-1, currentSceneKind);
 
     PlayerLoadData::sharedPlayerLoadData()->record.applyChapterMissionChanges(
         json("{}"), json(R"({"m2": {"key": "m2", "chapter_key": "chapter_1", "status": 0}})"));
-    EXPECT_EQ((Names{"Ch 1 M 1", "Ch 1 M 2", "Ch 2 M 1 [locked]"}), rows());
+    EXPECT_EQ((Names{"Chapter 1 Mission 1", "Chapter 1 Mission 2", "Chapter 2 Mission 1 [locked]"}), rows());
 
     pressRow(2);
     EXPECT_EQ(kSceneKindChapter, currentSceneKind);

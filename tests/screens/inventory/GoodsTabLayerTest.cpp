@@ -11,6 +11,7 @@
 #include "shell/kit/NodePaths.h"
 #include "shell/views/LongPressPopLayer.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(GoodsTabLayerTest, APurchaseWaitsForTheBalanceAndRoomAndAShortBalanceSays
     struct Case {
         const char* currency;
         int balance;
-        const char* dialog;  // null: none
+        const char* dialog;  // its key; null: none
         bool sent;
     } cases[] = {
         {"copper", 100, nullptr, true}, {"copper", 99, "@no_resource_15", false},
@@ -139,7 +140,7 @@ TEST_F(GoodsTabLayerTest, APurchaseWaitsForTheBalanceAndRoomAndAShortBalanceSays
         buy(0);
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.sent ? 1u : 0u, calls("shop.sbuy").size() - before);
-        EXPECT_EQ(c.dialog != nullptr ? Names{c.dialog} : Names{}, dialogs());
+        EXPECT_EQ(c.dialog != nullptr ? Names{tide::test::shippedText(c.dialog)} : Names{}, dialogs());
         while (pressOk()) {
             frame();
         }
@@ -153,14 +154,13 @@ TEST_F(GoodsTabLayerTest, APurchaseWaitsForTheBalanceAndRoomAndAShortBalanceSays
     buy(0);
     ASSERT_TRUE(settle());
     EXPECT_EQ(before, calls("shop.sbuy").size());
-    EXPECT_EQ("@pop_wareroom_shop_12", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_wareroom_shop_12"), tip());
 }
 
 TEST_F(GoodsTabLayerTest, APropsPurchaseTakesTheNextPriceAndNamesTheGoods)
 {
     addPropGoods({"1", 1, "gold", 20});
     addPropGoods({"2", 1, "gold", 10});
-    texts["@pop_wareroom_shop_10"] = "Bought {0}.";
     texts["@goods_1"] = "Grog";
     installPlayer({}, 20, R"({"gold": 50})");
     reply("shop.sbuy", R"([{"$when": ["1"], "code": 0, "data": {"error": 0, "next_price": 22},
@@ -186,7 +186,6 @@ TEST_F(GoodsTabLayerTest, RisingEquipmentShowsTheRisenPriceWhileTheTablesPriceIs
 {
     addEquipmentGoods({"1", 1, "gold", 100, "sword", false, 3});
     addItem("sword", 1, 4);
-    texts["@pop_wareroom_shop_10"] = "Bought {0}.";
     texts["@sword"] = "Cutlass";
     texts["@goods_1_desc"] = "Sharp{n}and heavy";
     installPlayer({}, 20, R"({"gold": 100})");

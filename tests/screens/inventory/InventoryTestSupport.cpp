@@ -10,17 +10,17 @@
 #include "engine/layouts/TDNodeLoaderLibrary.h"
 #include "engine/platform/device/AnalyticsService.h"
 #include "engine/render/TDLabelTTF.h"
+#include "foundation/ScreenGlobals.h"
 #include "net/GameService.h"
 #include "net/ReleaseService.h"
 #include "net/TDHttpClient.h"
-#include "foundation/ScreenGlobals.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/NodePaths.h"
 #include "shell/kit/RisingTextLayer.h"
 #include "shell/views/SortCardsLayerModule.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/shell/ShippedTextLookup.h"
 #include "tests/shell/StandinLogin.h"
 #include "tests/support/AnalyticsCalls.h"
 #include "tests/support/FixtureData.h"
@@ -47,15 +47,13 @@ namespace inventory_test {
 void InventoryTest::SetUp()
 {
     ScreenTest::SetUp();
-    setTextLookup([this](const std::string& key) {
-        auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
-    });
+    shell_test::useShippedTexts(&texts);
     std::remove(AnalyticsService::logFilePath().c_str());
 }
 
 void InventoryTest::TearDown()
 {
+    shell_test::expectOnlyKeysTheContentLacks(texts);
     standIns.restore();
     ScreenTest::TearDown();
 }

@@ -11,8 +11,9 @@
 #include "tests/support/FileSandbox.h"
 #include "tests/support/StandinServer.h"
 
-// The shop and storehouse screens on the headless context over the built bundle, with texts
-// read as their keys unless a test sets them, tables and the player record made by each test,
+// The shop and storehouse screens on the headless context over the built bundle, with the
+// shipped texts (a key the content lacks reads as itself unless a test sets it), tables and the
+// player record made by each test,
 // the other areas' screens stood in the catalogue, and requests answered by the stand-in server
 // from replies each test writes (the replies merge into the live record as the game's do).
 namespace inventory_test {
@@ -73,6 +74,7 @@ protected:
     tide::test::FileSandbox sandbox;
     tide::test::StandinServer server;
     tide::test::CatalogueStandIns standIns;
+    // Texts of keys the content lacks, which the look-up answers first.
     std::map<std::string, std::string> texts;
 
 private:

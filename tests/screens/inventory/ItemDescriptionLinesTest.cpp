@@ -16,14 +16,7 @@ JsonCore::Value parsed(const std::string& text)
     return value;
 }
 
-class ItemDescriptionLinesTest : public inventory_test::InventoryTest {
-protected:
-    void SetUp() override
-    {
-        InventoryTest::SetUp();
-        texts["@attack"] = "Attack";
-    }
-};
+class ItemDescriptionLinesTest : public inventory_test::InventoryTest {};
 
 TEST_F(ItemDescriptionLinesTest, AHeldPieceShowsTheValueItReachesAtTheSmithysLimit)
 {
@@ -60,15 +53,15 @@ TEST_F(ItemDescriptionLinesTest, ExtraLinesShowTwoOrExactlyThreeAndSkillsTheFirs
         const char* skills;
     } cases[] = {
         {R"({})", {}, ""},
-        {R"({"extra": ["hp"], "extra_num": ["300"], "skilldesc": ["@wall"]})", {"@hp +300"}, "@wall"},
+        {R"({"extra": ["hp"], "extra_num": ["300"], "skilldesc": ["@wall"]})", {"Health +300"}, "@wall"},
         {R"({"extra": ["hp", "speed"], "extra_num": ["300", "5"], "skilldesc": ["@wall", "@tow", "@third"]})",
-         {"@hp +300", "@speed +5"},
+         {"Health +300", "Speed +5"},
          "@wall\n\n@tow"},
         {R"({"extra": ["hp", "speed", "might"], "extra_num": ["300", "5", "7"]})",
-         {"@hp +300", "@speed +5", "@might +7"},
+         {"Health +300", "Speed +5", "Might +7"},
          ""},
         {R"({"extra": ["hp", "speed", "might", "wisdom"], "extra_num": ["300", "5", "7", "9"]})",
-         {"@hp +300", "@speed +5"},
+         {"Health +300", "Speed +5"},
          ""},
     };
     for (const Case& c : cases) {

@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         InventoryTest::SetUp();
-        texts["@connect_error_7"] = "The server refused the request ";
         startServer();
         addItem("sail", 2, 3);
         addPropGoods({"1", 1, "gold", 20});

@@ -15,6 +15,7 @@
 #include "state/player/PlayerRecord.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(StorehouseActionsTest, UsingWhatCannotBeOpenedSaysWhatItIsForAndSendsNoth
     addItem("token", 6, 1);
     struct Case {
         const char* key;
-        const char* tip;
+        const char* tip;  // its key
     } cases[] = {{"sword", "@pop_wareroom_9"},    {"gem", "@pop_wareroom_11"},    {"windbottle", "@pop_wareroom_13"},
                  {"medal_4", "@pop_wareroom_14"}, {"scroll", "@pop_wareroom_10"}, {"pack", "@pop_wareroom_8"},
                  {"token", "@pop_wareroom_15"}};
@@ -89,7 +90,7 @@ TEST_F(StorehouseActionsTest, UsingWhatCannotBeOpenedSaysWhatItIsForAndSendsNoth
         StorehouseLayer* storehouse = openStorehouse();
         ASSERT_NE(nullptr, storehouse);
         press("UseItemBtn");
-        EXPECT_EQ(c.tip, tip());
+        EXPECT_EQ(tide::test::shippedText(c.tip), tip());
         storehouse->removeFromParentAndCleanup(true);
     }
     ASSERT_TRUE(settle());
@@ -99,10 +100,10 @@ TEST_F(StorehouseActionsTest, UsingWhatCannotBeOpenedSaysWhatItIsForAndSendsNoth
 TEST_F(StorehouseActionsTest, ABoxOpensOnlyWithRoomForItsContentsInTheStorehouseAndTheCardBag)
 {
     struct Case {
-        int entries;  // items held, the crate included, of 100 places
-        int cards;    // cards held, of 50 places
-        int bagNum;   // card-bag cells the contents take
-        const char* tip;
+        int entries;      // items held, the crate included, of 100 places
+        int cards;        // cards held, of 50 places
+        int bagNum;       // card-bag cells the contents take
+        const char* tip;  // its key
     } cases[] = {
         {96, 0, 0, "@pop_wareroom_12"},
         {95, 0, 0, nullptr},
@@ -134,7 +135,7 @@ TEST_F(StorehouseActionsTest, ABoxOpensOnlyWithRoomForItsContentsInTheStorehouse
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.tip != nullptr ? 0u : 1u, calls("ritem.open_box").size() - before);
         if (c.tip != nullptr) {
-            EXPECT_EQ(c.tip, tip());
+            EXPECT_EQ(tide::test::shippedText(c.tip), tip());
         } else {
             EXPECT_EQ(R"([7])", calls("ritem.open_box").back());
         }
@@ -146,9 +147,6 @@ TEST_F(StorehouseActionsTest, AnOpenedBoxShowsItsContentsOrTipsForAFewResources)
 {
     addItem("purse", 3, 2, R"({"wareroom_num": 0, "bag_num": 0})");
     addItem("treasure", 3, 2, R"({"wareroom_num": 0, "bag_num": 0})");
-    texts["@pop_award_3"] = "{0} x{1}";
-    texts["@copper_name"] = "Copper";
-    texts["@rum_name"] = "Rum";
     texts["@purse"] = "Purse";
     installPlayer({heldItem(3, "crate", 2), heldItem(4, "purse", 3), heldItem(5, "treasure", 1)});
     reply("ritem.open_box",
@@ -171,7 +169,7 @@ TEST_F(StorehouseActionsTest, AnOpenedBoxShowsItsContentsOrTipsForAFewResources)
     press("ViewItemBtn#1");
     press("UseItemBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("Copper x500", tip());
+    EXPECT_EQ("You found Copper x500.", tip());
     EXPECT_EQ((Names{"onUse:@crate,1", "use:@crate,item,1,Storehouse", "onUse:Purse,1", "use:Purse,item,1,Storehouse"}),
               analyticsCalls());
     EXPECT_EQ((Names{"[3]", "[4]"}), calls("ritem.open_box"));
@@ -254,15 +252,13 @@ TEST_F(StorehouseActionsTest, AMissingPartnerOffersTheShopAndAnUnknownPartnerRef
     addItem("newcomer_chest", 3, 3);
     addItem("pack_key_1_1", 7, 3, R"({"pack_key": "newcomer_chest"})");
     addItem("rusty", 7, 3, R"({"pack_key": "nowhere"})");
-    texts["@storehouse_2"] = "No key for the {0} chest.";
-    texts["@storehouse_4"] = "purple";
     installPlayer({heldItem(1, "chest", 2), heldItem(2, "pack_key_1_1"), heldItem(3, "rusty")});
     reply("shop.get_new_price", R"({"code": 0, "data": {"error": 0, "new_price_list": {}}})");
     StorehouseLayer* storehouse = openStorehouse();
     ASSERT_NE(nullptr, storehouse);
 
     press("UseItemBtn");
-    EXPECT_EQ(Names{"No key for the purple chest."}, dialogs());
+    EXPECT_EQ(Names{"You have no key for this purple chest. Buy one in the shop?"}, dialogs());
     pressOk();
     frame();
     EXPECT_NE(nullptr, findOpenScreen("ShoppeLayer", storehouse));
@@ -270,11 +266,11 @@ TEST_F(StorehouseActionsTest, AMissingPartnerOffersTheShopAndAnUnknownPartnerRef
 
     press("OtherItemsBtn");
     press("UseItemBtn");  // the newcomer's key
-    EXPECT_EQ(Names{"@storehouse_0"}, dialogs());
+    EXPECT_EQ(Names{tide::test::shippedText("@storehouse_0")}, dialogs());
     pressOk();
     press("ViewItemBtn#1");  // a key to a box the tables do not know
     press("UseItemBtn");
-    EXPECT_EQ("@pop_wareroom_12", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_wareroom_12"), tip());
     EXPECT_EQ(Names{}, dialogs());
     // An alliance token (type 6) is no key, even for a box that names it.
     addItem("token", 6, 1);
@@ -293,8 +289,6 @@ TEST_F(StorehouseActionsTest, AMissingPartnerOffersTheShopAndAnUnknownPartnerRef
 
 TEST_F(StorehouseActionsTest, SellingAsksFirstRefusesWornEquipmentAndKeepsTheScroll)
 {
-    texts["@pop_wareroom_2"] = "{0}|{1}|{2}";
-    texts["@pop_wareroom_shop_11"] = "{0}|{1}|{2}";
     addItem("zz_filler", 2, 1);
     std::vector<JsonCore::Value> items = fillers(12);
     items.push_back(heldItem(1, "sword", 1, R"({"rcard_id": 4, "sale_copper": 300})"));
@@ -304,7 +298,7 @@ TEST_F(StorehouseActionsTest, SellingAsksFirstRefusesWornEquipmentAndKeepsTheScr
     StorehouseLayer* storehouse = openStorehouse();
     ASSERT_NE(nullptr, storehouse);
     press("SellItem");
-    EXPECT_EQ("@pop_wareroom_4", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_wareroom_4"), tip());
     EXPECT_EQ(Names{}, dialogs());
 
     press("ViewItemBtn#1");
@@ -313,7 +307,7 @@ TEST_F(StorehouseActionsTest, SellingAsksFirstRefusesWornEquipmentAndKeepsTheScr
     container->setPositionY(container->getPositionY() + 40.6f);
     const int scrolled = static_cast<int>(container->getPositionY());
     press("SellItem");
-    ASSERT_EQ(Names{"60|@gem|3"}, dialogs());
+    ASSERT_EQ(Names{"Sell @gem x3 for 60 copper?"}, dialogs());
     pressCancel();
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, calls("ritem.sale"));
@@ -321,7 +315,7 @@ TEST_F(StorehouseActionsTest, SellingAsksFirstRefusesWornEquipmentAndKeepsTheScr
     pressOk();
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{"[2]"}, calls("ritem.sale"));
-    EXPECT_EQ("@gem|3|60", tip());
+    EXPECT_EQ("Sold @gem x3 for 60 copper.", tip());
     EXPECT_EQ(scrolled, storehouse->savedScrollY());
     EXPECT_EQ(static_cast<float>(scrolled), container->getPositionY());
     EXPECT_EQ("zz_filler", storehouse->selectedItemKey());
@@ -334,7 +328,7 @@ TEST_F(StorehouseActionsTest, StrengtheningHandsTheEquipmentToTheSmithyInPlaceOf
     StorehouseLayer* storehouse = openStorehouse();
     ASSERT_NE(nullptr, storehouse);
     press("StrengthenItem");
-    EXPECT_EQ(Names{"@pop_wareroom_1"}, dialogs());
+    EXPECT_EQ(Names{tide::test::shippedText("@pop_wareroom_1")}, dialogs());
     pressOk();
     storehouse->removeFromParentAndCleanup(true);
 
@@ -345,7 +339,7 @@ TEST_F(StorehouseActionsTest, StrengtheningHandsTheEquipmentToTheSmithyInPlaceOf
     frame();
     press("ViewItemBtn#1");
     press("StrengthenItem");
-    EXPECT_EQ("@pop_wareroom_7", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_wareroom_7"), tip());
     EXPECT_EQ(Names{}, standIns.loaded);
     press("ViewItemBtn#0");
     press("StrengthenItem");
@@ -375,17 +369,16 @@ TEST_F(StorehouseActionsTest, TheLastCellBuysMoreRoomWhenAStepIsLeftAndShowsTheG
     ItemUnlockTable["1"] = json(R"({"itemcellnum": "1", "type": "copper", "key": "copper", "num": "5000"})");
     ItemUnlockTable["2"] = json(R"({"itemcellnum": "2", "type": "gold", "key": "gold", "num": "20"})");
     tide::test::addItemRow("copper", "@res_copper", 1, "", ItemResourcesTable);
-    texts["@res_copper"] = "copper";
-    texts["@pop_wareroom_3"] = "{0} {1}?";
+    const std::string question = "Build more shelves in the storehouse for 5000 Copper?";
     struct Case {
         int done;
         int copper;
         std::vector<std::string> dialogs;  // the question, then after Ok
         bool sent;
     } cases[] = {
-        {2, 9000, {"@pop_wareroom_6"}, false},
-        {0, 4999, {"5000 copper?", "@no_resource_22"}, false},
-        {0, 5000, {"5000 copper?"}, true},
+        {2, 9000, {tide::test::shippedText("@pop_wareroom_6")}, false},
+        {0, 4999, {question, tide::test::shippedText("@no_resource_22")}, false},
+        {0, 5000, {question}, true},
     };
     reply("rplayer.unlock_storage",
           R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"max_item_count": 10, "unlock_item_count": 1}}})");
@@ -420,7 +413,6 @@ TEST_F(StorehouseActionsTest, TheLastCellBuysMoreRoomWhenAStepIsLeftAndShowsTheG
 
 TEST_F(StorehouseActionsTest, RefusedRequestsTipTheirCodeAndAFailedKeyBoxStillCountsItsKey)
 {
-    texts["@connect_error_7"] = "refused";
     addItem("crate", 3, 3, R"({"wareroom_num": 0, "bag_num": 0})");
     // In the grid: the gem, the chest, the crate, the key, an empty cell and the last cell (tag 6).
     installPlayer({heldItem(1, "chest", 1), heldItem(2, "skeleton", 1), heldItem(3, "crate", 2), heldItem(4, "gem", 1)},
@@ -434,29 +426,29 @@ TEST_F(StorehouseActionsTest, RefusedRequestsTipTheirCodeAndAFailedKeyBoxStillCo
     ASSERT_EQ("chest", storehouse->selectedItemKey());
     press("UseItemBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(ritem.open_key_box:2)", tip());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(ritem.open_key_box:2)", tip());
     EXPECT_EQ((Names{"onUse:@chest,1", "use:@chest,item,1,Storehouse"}), analyticsCalls());
     EXPECT_EQ(Names{}, standIns.loaded);
 
     press("ViewItemBtn#2");
     press("UseItemBtn");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(ritem.open_box:2)", tip());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(ritem.open_box:2)", tip());
     press("ViewItemBtn#0");
     press("SellItem");
     pressOk();
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(ritem.sale:2)", tip());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(ritem.sale:2)", tip());
     press("ViewItemBtn#6");
     pressOk();
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(rplayer.unlock_storage:2)", tip());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rplayer.unlock_storage:2)", tip());
     // The unlock's code 3 has its own tip.
     reply("rplayer.unlock_storage", R"({"code": 0, "data": {"error": 3}})");
     press("ViewItemBtn#6");
     pressOk();
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_noresources", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_noresources"), tip());
     EXPECT_EQ(2u, analyticsCalls().size());
     EXPECT_EQ(Names{}, dialogs());
 }

@@ -74,7 +74,6 @@ TEST_F(StorehouseLayerTest, TheAllTabFillsTheCapacityWithItemsThenEmptyCellsThen
 {
     tide::test::addCardRow("card_7", "@card_mara");
     texts["@card_mara"] = "Mara";
-    texts["@card_name_on_Euqip"] = "On {0}";
     installPlayer({heldItem(1, "sword", 1, R"({"level": 3, "rcard_id": 5})"), heldItem(2, "gem", 12),
                    heldItem(3, "crate", 1), heldItem(4, "lost", 2), heldItem(5, "gem", 0)},
                   6, "{}", R"({"cards": {"5": {"id": 5, "key": "card_7", "level": 1}}})");
@@ -101,7 +100,7 @@ TEST_F(StorehouseLayerTest, TheAllTabFillsTheCapacityWithItemsThenEmptyCellsThen
     // Equipment shows its level and its wearer.
     EXPECT_EQ("Lv.3", textAt(grid[0], {0, 0, 2}));
     EXPECT_TRUE(shownAt(grid[0], {0, 0, 2}));
-    EXPECT_EQ("On Mara", textAt(grid[0], {0, 0, 6}));
+    EXPECT_EQ("Worn by Mara", textAt(grid[0], {0, 0, 6}));
     EXPECT_TRUE(shownAt(grid[0], {0, 0, 7}));
     EXPECT_FALSE(shownAt(grid[1], {0, 0, 2}));
     EXPECT_FALSE(shownAt(grid[1], {0, 0, 6}));
@@ -285,7 +284,6 @@ TEST_F(StorehouseLayerTest, EquipmentIsDescribedWithItsLinesAndOtherItemsHideThe
     addItem("anchor", 1, 5,
             R"({"property": "defense", "max_lv": 30, "extra": ["hp", "speed"], "extra_num": ["300", "5"],
                 "skilldesc": ["@wall", "@tow"]})");
-    texts["@defense"] = "Defence";
     installPlayer(
         {heldItem(1, "anchor", 1, R"({"level": 5, "effect": 100, "next_effect": 110})"), heldItem(2, "gem", 3)}, 8,
         "{}", R"({"building": {"smithy": {"lv": 10}}})");
@@ -293,8 +291,8 @@ TEST_F(StorehouseLayerTest, EquipmentIsDescribedWithItsLinesAndOtherItemsHideThe
     ASSERT_NE(nullptr, storehouse);
     EXPECT_TRUE(named("EquipOwnDescNode")->isVisible());
     EXPECT_EQ("Defence +100(250)", shownText("MiddleDesLabel_1"));
-    EXPECT_EQ("@hp +300", shownText("MiddleDesLabel_2"));
-    EXPECT_EQ("@speed +5", shownText("MiddleDesLabel_3"));
+    EXPECT_EQ("Health +300", shownText("MiddleDesLabel_2"));
+    EXPECT_EQ("Speed +5", shownText("MiddleDesLabel_3"));
     EXPECT_FALSE(named("MiddleDesLabel_4")->isVisible());
     EXPECT_EQ("@wall\n\n@tow", shownText("UnderDesLabel"));
 

@@ -19,6 +19,7 @@
 #include "shell/kit/GameResources.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/inventory/InventoryTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -163,23 +164,25 @@ TEST_F(VipLayerTest, PagesComeAFrameEachWithTheirPrivilegesFourAwardsAndTheBough
 TEST_F(VipLayerTest, APackIsBoughtOnlyAtItsLevelWithTheCashAndTheServersYes)
 {
     startServer();
-    texts["@connect_error_7"] = "refused";
     struct Case {
         const char* name;
         int vip;
         int cash;
         const char* reply;  // nullptr: nothing is sent
-        const char* tip;
+        std::string tip;
         bool bought;
     } cases[] = {
         {"below the level", 1, 500, nullptr, "", false},
         {"short of cash", 2, 149, nullptr, "", false},
         {"bought", 2, 150,
          R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"cash": 0}, "act": {"vip_bag": {"2": 4}}}})",
-         "@action_5_pop_award_desc", true},
-        {"level too low", 2, 150, R"({"code": 0, "data": {"error": 1}})", "@arena_no_lv", false},
-        {"cash too low", 2, 150, R"({"code": 0, "data": {"error": 4}})", "@no_resource_17", false},
-        {"other", 2, 150, R"({"code": 0, "data": {"error": 9}})", "refused(ract.buy_vip_bag:9)", false},
+         tide::test::shippedText("@action_5_pop_award_desc"), true},
+        {"level too low", 2, 150, R"({"code": 0, "data": {"error": 1}})", tide::test::shippedText("@arena_no_lv"),
+         false},
+        {"cash too low", 2, 150, R"({"code": 0, "data": {"error": 4}})", tide::test::shippedText("@no_resource_17"),
+         false},
+        {"other", 2, 150, R"({"code": 0, "data": {"error": 9}})",
+         tide::test::shippedText("@connect_error_7") + "(ract.buy_vip_bag:9)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +197,7 @@ TEST_F(VipLayerTest, APackIsBoughtOnlyAtItsLevelWithTheCashAndTheServersYes)
         EXPECT_TRUE(press(buyButton(vip, 2)));
         ASSERT_TRUE(settle());
         EXPECT_EQ(c.reply != nullptr ? sent + 1 : sent, calls("ract.buy_vip_bag").size());
-        if (*c.tip != '\0') {
+        if (!c.tip.empty()) {
             EXPECT_EQ(c.tip, tip());
         }
         EXPECT_EQ(!c.bought, buyButton(vip, 2)->isEnabled());

@@ -9,12 +9,13 @@
 
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
+#include "foundation/GameUtils.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/ArenaRoomLayer.h"
-#include "foundation/GameUtils.h"
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -44,14 +45,8 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         installArenaConfig(kHallConfig, kHallRooms);
-        tide::test::addTexts({{"@r1", "Harbour Ring"},
-                              {"@r1_a", "From level 10"},
-                              {"@r2", "Storm Deck"},
-                              {"@r10", "Kraken's Pit"},
-                              {"@arena_no_lv", "Your level is too low."},
-                              {"@arena_pop_desc", "{0} > {1} > {2}"},
-                              {"@arena_reward_cd", " to go"},
-                              {"@pop_timestring", "{0}d {1}:{2}:{3}"}});
+        tide::test::addTexts(
+            {{"@r1", "Harbour Ring"}, {"@r1_a", "From level 10"}, {"@r2", "Storm Deck"}, {"@r10", "Kraken's Pit"}});
         installPlayer(kInRoomOne);
     }
 
@@ -168,7 +163,11 @@ TEST_F(ArenaLayerTest, EnteringARoomFollowsTheLevelAndAsksBeforeASwitch)
     const Case cases[] = {
         {"a room above his level", 1, 1, nullptr, {}},
         {"his own room", 1, 0, nullptr, {"[1]"}},
-        {"another room", 1, 2, "Harbour Ring > Storm Deck > Harbour Ring", {"[2]"}},
+        {"another room",
+         1,
+         2,
+         "You fight in the Harbour Ring now.\nMove to the Storm Deck? Your score in the Harbour Ring stays behind.",
+         {"[2]"}},
         {"no room yet", 0, 2, nullptr, {"[2]"}},
     };
     size_t sent = 0;
@@ -178,7 +177,7 @@ TEST_F(ArenaLayerTest, EnteringARoomFollowsTheLevelAndAsksBeforeASwitch)
         ArenaLayer* hall = openHall();
         ASSERT_TRUE(press("EnterRoomBtn#" + std::to_string(c.button)));
         if (c.calls.empty()) {
-            EXPECT_EQ(Names{"Your level is too low."}, dialogs());
+            EXPECT_EQ(Names{tide::test::shippedText("@arena_no_lv")}, dialogs());
             overlay_test::pressDialog();
         } else if (c.question != nullptr) {
             EXPECT_EQ(Names{c.question}, dialogs());

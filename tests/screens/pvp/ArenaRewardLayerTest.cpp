@@ -10,7 +10,7 @@
 #include "screens/pvp/ArenaRoomLayer.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -40,15 +40,6 @@ protected:
         ArenaAwardTable["award_t"] = json(kTiers);
         installArenaConfig(R"({"op_arenas": {"arena_t": 1}})",
                            R"({"arena_t": {"key": "arena_t", "name": "@room_t", "group_key": "award_t"}})");
-        tide::test::addTexts({{"@daily_award_title", "Daily awards"},
-                              {"@top_award_title", "Ranking awards"},
-                              {"@daily_1", "Score {0}"},
-                              {"@daily_other", "Score {1}-{0}"},
-                              {"@top_1", "First place"},
-                              {"@top_last", "Rank 500 and below"},
-                              {"@pop_common_itemBar_full", "The storehouse is full."},
-                              {"@pop_common_cardBar_full", "The barracks are full."},
-                              {"@pop_noresources", "Not enough."}});
         installPlayer(R"({"arena_id": 1, "daily_score": 55, "daily_award_info": [1]})");
     }
 
@@ -82,19 +73,27 @@ TEST_F(ArenaRewardLayerTest, ReachedDailyTiersAreClaimableOnlyOverTheRoom)
     struct Case {
         const char* table;
         bool viewOnly;
-        const char* title;
+        const char* title;  // its key
         Names marks;
         Names conditions;
     };
     const Case cases[] = {
-        {"daily_award", false, "Daily awards", {"claimed", "claim", ""}, {"Score 20", "Score 40-60", "Score 80-120"}},
-        {"daily_award", true, "Daily awards", {"", "", ""}, {"Score 20", "Score 40-60", "Score 80-120"}},
-        {"top_award", false, "Ranking awards", {"", ""}, {"First place", "Rank 500 and below"}},
+        {"daily_award",
+         false,
+         "@daily_award_title",
+         {"claimed", "claim", ""},
+         {"Score 20 today", "Score 40-60 today", "Score 80-120 today"}},
+        {"daily_award",
+         true,
+         "@daily_award_title",
+         {"", "", ""},
+         {"Score 20 today", "Score 40-60 today", "Score 80-120 today"}},
+        {"top_award", false, "@top_award_title", {"", ""}, {"First place", "Rank 500 and below"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.table) + (c.viewOnly ? " to read" : ""));
         ArenaRewardLayer* rewards = openRewards(c.table, c.viewOnly);
-        EXPECT_EQ(c.title, shownText("TitleLabel"));
+        EXPECT_EQ(tide::test::shippedText(c.title), shownText("TitleLabel"));
         const int rows = static_cast<int>(c.marks.size());
         EXPECT_EQ(c.marks, marks(rewards, rows));
         Names conditions;
@@ -108,9 +107,8 @@ TEST_F(ArenaRewardLayerTest, ReachedDailyTiersAreClaimableOnlyOverTheRoom)
 
     // The ladder's tiers, whatever the group: nothing to claim.
     MatchAwardTable = json(R"([{"upper_top_limit": 1, "lower_top_limit": 1, "index": "1", "awards": []}])").getArray();
-    ArenaRewardLayer* ladder =
-        openScreen<ArenaRewardLayer>(scene, ArenaRewardLayer::Args{"", "match_award", false});
-    EXPECT_EQ("Ranking awards", shownText("TitleLabel"));
+    ArenaRewardLayer* ladder = openScreen<ArenaRewardLayer>(scene, ArenaRewardLayer::Args{"", "match_award", false});
+    EXPECT_EQ(tide::test::shippedText("@top_award_title"), shownText("TitleLabel"));
     EXPECT_EQ(Names{""}, marks(ladder, 1));
     EXPECT_EQ("First place", textAt(row(ladder, 0), {4}));
 }
@@ -156,12 +154,12 @@ TEST_F(ArenaRewardLayerTest, AClaimIsCheckedForRoomAndScoreBeforeItIsSent)
     struct Case {
         const char* name;
         int freeItems, freeCards, score;
-        const char* refusal;
+        const char* refusal;  // its key
     };
     const Case cases[] = {
-        {"both bags full: the storehouse first", 0, 0, 55, "The storehouse is full."},
-        {"the card bag full", 1, 0, 55, "The barracks are full."},
-        {"the score fallen under the tier", 1, 1, 39, "Not enough."},
+        {"both bags full: the storehouse first", 0, 0, 55, "@pop_common_itemBar_full"},
+        {"the card bag full", 1, 0, 55, "@pop_common_cardBar_full"},
+        {"the score fallen under the tier", 1, 1, 39, "@pop_noresources"},
         {"room for one each", 1, 1, 55, nullptr},
     };
     size_t sent = 0;
@@ -175,7 +173,7 @@ TEST_F(ArenaRewardLayerTest, AClaimIsCheckedForRoomAndScoreBeforeItIsSent)
         settle();
         const Names claims = calls("rarena.get_daily_award");
         if (c.refusal != nullptr) {
-            EXPECT_EQ(c.refusal, tip());
+            EXPECT_EQ(tide::test::shippedText(c.refusal), tip());
             EXPECT_EQ(sent, claims.size());
         } else {
             ASSERT_EQ(sent + 1, claims.size());

@@ -12,6 +12,7 @@
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -37,13 +38,7 @@ protected:
     {
         ArenaServerTest::SetUp();
         installArenaConfig(kRoomConfig, kRoomRows);
-        tide::test::addTexts({{"@room_1", "Harbour Ring"},
-                              {"@room_2", "Storm Deck"},
-                              {"@pop_ arena_2", "Buy {1} energy for {0} cash?"},
-                              {"@arena_change", "A new list for {0} cash?"},
-                              {"@no_resource_20", "Not enough cash for a new list."},
-                              {"@no_resource_21", "Not enough cash for energy."},
-                              {"@no_resource_31", "Energy bought!"}});
+        tide::test::addTexts({{"@room_1", "Harbour Ring"}, {"@room_2", "Storm Deck"}});
         installPlayer(R"({"arena_id": 2, "daily_score": 55, "issue_score": 310, "issue_rank": 512,
                           "daily_award_info": [1]})",
                       R"({"energy": 40, "max_energy": 60, "cash": 1500})");
@@ -168,13 +163,13 @@ TEST_F(ArenaRoomLayerTest, EnergyAndANewListAreBoughtWithEnoughCash)
         int cash;
         const char* request;
         const char* question;  // asked before or after the cash check
-        const char* refusal;
+        const char* refusal;   // its key
     };
     const Case cases[] = {
         {"BuyEnergyBtn", 20, "rarena.buy_energy", "Buy 5 energy for 20 cash?", nullptr},
-        {"BuyEnergyBtn", 19, "rarena.buy_energy", "Buy 5 energy for 20 cash?", "Not enough cash for energy."},
-        {"RefurbishOpponentBtn", 10, "rarena.refurbish", "A new list for 10 cash?", nullptr},
-        {"RefurbishOpponentBtn", 9, "rarena.refurbish", nullptr, "Not enough cash for a new list."},
+        {"BuyEnergyBtn", 19, "rarena.buy_energy", "Buy 5 energy for 20 cash?", "@no_resource_21"},
+        {"RefurbishOpponentBtn", 10, "rarena.refurbish", "Pay 10 cash for a new list of opponents?", nullptr},
+        {"RefurbishOpponentBtn", 9, "rarena.refurbish", nullptr, "@no_resource_20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.cash));
@@ -190,7 +185,7 @@ TEST_F(ArenaRoomLayerTest, EnergyAndANewListAreBoughtWithEnoughCash)
         settle();
         EXPECT_EQ(before + (c.refusal == nullptr ? 1 : 0), calls(c.request).size());
         if (c.refusal != nullptr) {
-            EXPECT_EQ(c.refusal, tip());
+            EXPECT_EQ(tide::test::shippedText(c.refusal), tip());
         }
         room->removeFromParentAndCleanup(true);
         seconds(6.0f);  // the tips go
@@ -207,7 +202,7 @@ TEST_F(ArenaRoomLayerTest, ThePurchaseRepliesShowWhatTheyBrought)
     overlay_test::pressDialog();
     settle();
     EXPECT_EQ("45/60", shownText("EnergyLabel"));
-    EXPECT_EQ("Energy bought!", tip());
+    EXPECT_EQ(tide::test::shippedText("@no_resource_31"), tip());
 
     reply("rarena.refurbish",
           std::string(R"({"code": 0, "data": {"error": 0, "opp_list": [)") + opponent("Dee", "card_1004") + "]}}");

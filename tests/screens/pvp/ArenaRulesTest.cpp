@@ -6,7 +6,7 @@
 
 #include "data/ArenaTables.h"
 #include "data/MatchTables.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -77,19 +77,15 @@ TEST(ArenaRulesTest, ADailyAwardWaitsWhileMoreTiersAreReachedThanClaimed)
 
 TEST(ArenaRulesTest, TheTiersStateTheirBands)
 {
-    tide::test::addTexts({{"@daily_1", "Score {0}"},
-                          {"@daily_other", "Score {1}-{0}"},
-                          {"@top_1", "First place"},
-                          {"@top_other", "Rank {0} to {1}"},
-                          {"@top_last", "Rank 500 and below"}});
+    tide::test::loadShippedTexts();
     struct Case {
         const char* table;
         const char* tier;
         const char* condition;
     };
     const Case cases[] = {
-        {"daily_award", R"({"upper_daily_limit": 20, "lower_daily_limit": 20})", "Score 20"},
-        {"daily_award", R"({"upper_daily_limit": 60, "lower_daily_limit": 40})", "Score 40-60"},
+        {"daily_award", R"({"upper_daily_limit": 20, "lower_daily_limit": 20})", "Score 20 today"},
+        {"daily_award", R"({"upper_daily_limit": 60, "lower_daily_limit": 40})", "Score 40-60 today"},
         {"top_award", R"({"upper_top_limit": 1, "lower_top_limit": 1})", "First place"},
         {"top_award", R"({"upper_top_limit": 2, "lower_top_limit": 100})", "Rank 2 to 100"},
         {"top_award", R"({"upper_top_limit": 500, "lower_top_limit": 10000000})", "Rank 500 and below"},

@@ -19,7 +19,7 @@
 #include "shell/kit/ActivityBadgeCount.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -333,18 +333,16 @@ TEST_F(DockChooseTargetLayerTest, CollectingChecksTheItemsThenTheCardsUnlessTheG
 {
     startServer();
     reply("rdock.gain_raid", R"({"code": 0, "data": {"error": 0, "award_list": []}})");
-    tide::test::addTexts({{"@pop_common_itemBar_full", "The storehouse is full."},
-                          {"@pop_common_cardBar_full", "The card bag is full."}});
     struct Case {
         const char* name;
         bool itemsFull;
         bool cardsFull;
         bool guideShown;
-        const char* tipText;  // "" when it is sent
+        const char* tipKey;  // "" when it is sent
     };
     const Case cases[] = {
-        {"both full: the items are told", true, true, false, "The storehouse is full."},
-        {"the cards full", false, true, false, "The card bag is full."},
+        {"both full: the items are told", true, true, false, "@pop_common_itemBar_full"},
+        {"the cards full", false, true, false, "@pop_common_cardBar_full"},
         {"the guide's step", true, true, true, ""},
         {"room in both", false, false, false, ""},
     };
@@ -358,8 +356,8 @@ TEST_F(DockChooseTargetLayerTest, CollectingChecksTheItemsThenTheCardsUnlessTheG
         DockChooseTargetLayer* targets = openTargets();
         ASSERT_TRUE(press(targetButton(1)));
         settle();
-        EXPECT_EQ(c.tipText, tip());
-        if (*c.tipText == '\0') {
+        EXPECT_EQ(tide::test::shippedText(c.tipKey), tip());
+        if (*c.tipKey == '\0') {
             ++sent;
         }
         EXPECT_EQ(sent, calls("rdock.gain_raid").size());
@@ -424,9 +422,6 @@ TEST_F(DockChooseTargetLayerTest, WithoutAFreeSearchTheMarketIsAskedAndPaidInRum
     startServer();
     reply("rmarket.inquire", R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"rum": 0}, "building": {"dock": {
         "raid_targets": {"1": {"key": "6", "status": 0}}}}}})");
-    tide::test::addTexts({{"@information_ask", "No free search.{n}Pay?"},
-                          {"@no_resource_19", "Not enough rum."},
-                          {"@raidsearch_desc", "New targets!"}});
     installDock(R"({"lv": 3, "retrieve_times": 0, "retrieve_targets_cd": 300, "raid_cd": -1, "raid_targets": )" +
                     threeTargets(2, 2, 2) + "}",
                 R"({"rum": 19})");
@@ -435,7 +430,7 @@ TEST_F(DockChooseTargetLayerTest, WithoutAFreeSearchTheMarketIsAskedAndPaidInRum
     frame();
     EXPECT_EQ(Names{}, calls("rdock.get_targets"));
     ASSERT_TRUE(press("EnsureInquireInfoBtn"));
-    EXPECT_EQ(Names{"Not enough rum."}, dialogs());
+    EXPECT_EQ(Names{tide::test::shippedText("@no_resource_19")}, dialogs());
     overlay_test::pressDialog();
     EXPECT_EQ(Names{}, calls("rmarket.inquire"));
     EXPECT_FALSE(buttonsEnabled()) << "the question stays";
@@ -454,12 +449,11 @@ TEST_F(DockChooseTargetLayerTest, WithoutAFreeSearchTheMarketIsAskedAndPaidInRum
     EXPECT_EQ(picture("raid_ship_6.png", "common/"), normalPicture(targetButton(1)));
     EXPECT_EQ("", tip()) << "not before the lookouts are done";
     seconds(1.5f);
-    EXPECT_EQ("New targets!", tip());
+    EXPECT_EQ(tide::test::shippedText("@raidsearch_desc"), tip());
 }
 
 TEST_F(DockChooseTargetLayerTest, TheQuestionBeforeAPaidSearchBreaksItsLinesAndNamesThePrice)
 {
-    tide::test::addTexts({{"@information_ask", "No free search.{n}Pay?"}});
     installDock(R"({"lv": 3, "retrieve_times": 0, "retrieve_targets_cd": 300})");
     DockChooseTargetLayer* targets = openTargets();
     press("InquireInfoBtn");
@@ -472,7 +466,7 @@ TEST_F(DockChooseTargetLayerTest, TheQuestionBeforeAPaidSearchBreaksItsLinesAndN
         }
     }
     ASSERT_NE(nullptr, question);
-    EXPECT_EQ("No free search.\nPay?", textAt(question, {0, 0, 0}));
+    EXPECT_EQ("No free searches are left.\nPay the rum market to search the seas?", textAt(question, {0, 0, 0}));
     EXPECT_EQ("20", textAt(question, {0, 0, 1}));
 }
 

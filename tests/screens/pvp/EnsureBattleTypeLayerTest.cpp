@@ -14,7 +14,7 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
 #include "tests/shell/OverlayReading.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -27,15 +27,6 @@ protected:
     void SetUp() override
     {
         RaidScreenTest::SetUp();
-        tide::test::addTexts({{"@raidspdup_1_desc", "Costs {0} gold."},
-                              {"@raidspdup_2_desc", "Spoils kept."},
-                              {"@raidspdup_3_desc", "No battle."},
-                              {"@raidfight_2_desc", "Lose {0}% if beaten."},
-                              {"@raidfight_3_desc", "Keep all if you win."},
-                              {"@raidrunaway_1_desc", "Flee."},
-                              {"@raidrunaway_2_desc", "Lose {0}%."},
-                              {"@raidrunaway_3_desc", "No bottle spent."},
-                              {"@no_resource_14", "No wind bottle."}});
         installEncounter(kOneEnemy);
     }
 
@@ -44,8 +35,7 @@ protected:
     {
         encounter = openScreen<MeatWithEnemyLayer>(parent != nullptr ? parent : scene);
         EXPECT_NE(nullptr, encounter);
-        auto* decision = openScreen<EnsureBattleTypeLayer>(encounter,
-                                                           EnsureBattleTypeLayer::argsFor(choice, "20417"));
+        auto* decision = openScreen<EnsureBattleTypeLayer>(encounter, EnsureBattleTypeLayer::argsFor(choice, "20417"));
         EXPECT_NE(nullptr, decision);
         frame();
         return decision;
@@ -60,29 +50,29 @@ TEST_F(EnsureBattleTypeLayerTest, EachChoiceExplainsItsCostFromTheRaidedTarget)
     openDecision(RaidChoice::SpeedUp);
     EXPECT_TRUE(named("SpeedUpNode")->isVisible());
     EXPECT_FALSE(named("StartBattleNode")->isVisible());
-    EXPECT_EQ("Costs 20 gold.", shownText("SpeedUpCostLabel"));
-    EXPECT_EQ("Spoils kept.", shownText("SpeedUpGainLabel"));
-    EXPECT_EQ("No battle.", shownText("SpeedUpNoteLabel"));
+    EXPECT_EQ("A wind bottle and 20 gold carry your ships past them.", shownText("SpeedUpCostLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidspdup_2_desc"), shownText("SpeedUpGainLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidspdup_3_desc"), shownText("SpeedUpNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     // The fight and the run-away both tell the row's lost_ratio.
     openDecision(RaidChoice::Fight);
     EXPECT_TRUE(named("StartBattleNode")->isVisible());
-    EXPECT_EQ("Lose 10% if beaten.", shownText("FightLossLabel"));
-    EXPECT_EQ("Keep all if you win.", shownText("FightNoteLabel"));
+    EXPECT_EQ("Lose the fight and 10% of the spoils are lost.", shownText("FightLossLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidfight_3_desc"), shownText("FightNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     openDecision(RaidChoice::RunAway);
     EXPECT_TRUE(named("RunAwayNode")->isVisible());
-    EXPECT_EQ("Flee.", shownText("RunAwayLabel"));
-    EXPECT_EQ("Lose 10%.", shownText("RunAwayLossLabel"));
-    EXPECT_EQ("No bottle spent.", shownText("RunAwayNoteLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidrunaway_1_desc"), shownText("RunAwayLabel"));
+    EXPECT_EQ("10% of the spoils go overboard to lighten the ships.", shownText("RunAwayLossLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidrunaway_3_desc"), shownText("RunAwayNoteLabel"));
     encounter->removeFromParentAndCleanup(true);
 
     // Without the target's row the layout's lines stay, but for the run-away's first.
     installDock(R"({"raid_cd": -1, "meet_player": 1, "raid_target_key": "no_such_ship"})");
     openDecision(RaidChoice::RunAway);
-    EXPECT_EQ("Flee.", shownText("RunAwayLabel"));
+    EXPECT_EQ(tide::test::shippedText("@raidrunaway_1_desc"), shownText("RunAwayLabel"));
     EXPECT_EQ("Part of the spoils goes overboard.", shownText("RunAwayLossLabel"));
 }
 
@@ -110,7 +100,7 @@ TEST_F(EnsureBattleTypeLayerTest, SpeedingUpNeedsAWindBottleOfAnyCount)
     openDecision(RaidChoice::SpeedUp);
     press("EnsureSpeedUpBattleBtn");
     settle();
-    EXPECT_EQ(Names{"No wind bottle."}, dialogs());
+    EXPECT_EQ(Names{tide::test::shippedText("@no_resource_14")}, dialogs());
     EXPECT_EQ(nullptr, openOf<EnsureBattleTypeLayer>());
     EXPECT_NE(nullptr, openOf<MeatWithEnemyLayer>());
     EXPECT_EQ(Names{"[]"}, calls("rdock.accelerate_raid"));

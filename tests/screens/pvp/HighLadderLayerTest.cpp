@@ -25,6 +25,7 @@
 #include "state/scene/SceneKind.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/support/CatalogueStandIns.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -52,13 +53,6 @@ protected:
     void SetUp() override
     {
         ArenaServerTest::SetUp();
-        tide::test::addTexts({{"@match_award_desc", "Five fights a day."},
-                              {"@arena_reward_cd", " to go"},
-                              {"@pop_timestring", "{0}d {1}:{2}:{3}"},
-                              {"one_minute", "just now"},
-                              {"minute", " min ago"},
-                              {"hour", " h ago"},
-                              {"day", " d ago"}});
         for (const char* ladderType : {"14", "16", "17", "18"}) {
             if (auto row = MessageTable.find(ladderType); row != MessageTable.getEnd()) {
                 MessageTable.erase(row);
@@ -156,7 +150,7 @@ TEST_F(HighLadderLayerTest, TheLabelsTellTheHonourTheFightsAndTheRewardCountdown
     openHall();
     EXPECT_EQ("1280", shownText("HonorNumLabel"));
     EXPECT_EQ("4", shownText("SurplusFightTimesLabel"));
-    EXPECT_EQ("Five fights a day.", shownText("SurplusFightTimesPromptLabel"));
+    EXPECT_EQ(tide::test::shippedText("@match_award_desc"), shownText("SurplusFightTimesPromptLabel"));
     EXPECT_EQ("1d 01:01:01 to go", shownText("RewardCDLabel"));
     seconds(1.0f);
     EXPECT_EQ("1d 01:01:00 to go", shownText("RewardCDLabel"));

@@ -1,8 +1,8 @@
 // The honour shop against the stand-in: its goods cells by award kind and limit type, the goods
 // chosen, the exchange pop-up resting the shop, the count steps, the refusals before sending, and
 // the purchase's reply.
-#include "screens/pvp/LadderState.h"
 #include "screens/pvp/HighLadderShopLayer.h"
+#include "screens/pvp/LadderState.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,12 @@
 #include "engine/layouts/TDControlButton.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTextureCache.h"
+#include "foundation/GameUtils.h"
 #include "screens/pvp/HighLadderLayer.h"
 #include "screens/pvp/LadderRules.h"
-#include "foundation/GameUtils.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -47,12 +48,7 @@ protected:
                               {"@g01_desc", "Drills for troops.{n}Five in all."},
                               {"@g02", "Wren Holloway"},
                               {"@g03", "Gold Purse"},
-                              {"@g03_desc", "Twenty gold."},
-                              {"@match_shop_1", "Today: {0} left"},
-                              {"@match_shop_2", "In all: {0} left"},
-                              {"@match_no_honor", "Not enough honour."},
-                              {"@pop_mana_2", "The storehouse is full."},
-                              {"@pop_mana_3", "The barracks are full."}});
+                              {"@g03_desc", "Twenty gold."}});
         goods(kGoods);
         player(1280);
     }
@@ -226,18 +222,18 @@ TEST_F(HighLadderShopLayerTest, TheRefusalsTheShopCanForeseeSendNothing)
         int honour, cardRoom, itemRoom;
         int goods;
         std::initializer_list<int> tags;
-        const char* tipText;
-        const char* dialog;
+        std::string tipText;
+        const char* dialog;  // its key
         bool sent;
     };
     // Free places in the card bag and the storehouse; -1 for the demo's plenty.
     const Case cases[] = {
         {"a count of nothing", 5000, -1, -1, 0, {}, "", nullptr, false},
-        {"one honour short", 399, -1, -1, 0, {2, 2}, "Not enough honour.", nullptr, false},
+        {"one honour short", 399, -1, -1, 0, {2, 2}, tide::test::shippedText("@match_no_honor"), nullptr, false},
         {"exactly the honour", 400, -1, -1, 0, {2, 2}, "Drill Scroll x 2", nullptr, true},
-        {"no place for a card", 5000, 0, -1, 1, {2}, "", "The barracks are full.", false},
+        {"no place for a card", 5000, 0, -1, 1, {2}, "", "@pop_mana_3", false},
         {"one place for a card", 5000, 1, -1, 1, {2}, "Wren Holloway x 1", nullptr, true},
-        {"no place for an item", 5000, -1, 0, 0, {2, 2}, "", "The storehouse is full.", false},
+        {"no place for an item", 5000, -1, 0, 0, {2, 2}, "", "@pop_mana_2", false},
         {"one place for an item, whatever the count", 5000, -1, 1, 0, {2, 2, 2}, "Drill Scroll x 3", nullptr, true},
         {"a resource needs no place", 5000, 0, 0, 2, {2}, "Gold Purse x 1", nullptr, true},
     };
@@ -260,7 +256,7 @@ TEST_F(HighLadderShopLayerTest, TheRefusalsTheShopCanForeseeSendNothing)
         sent += c.sent ? 1 : 0;
         EXPECT_EQ(sent, calls("rmatch.buy").size());
         EXPECT_EQ(c.tipText, tip());
-        EXPECT_EQ(c.dialog != nullptr ? Names{c.dialog} : Names{}, dialogs());
+        EXPECT_EQ(c.dialog != nullptr ? Names{tide::test::shippedText(c.dialog)} : Names{}, dialogs());
         if (c.dialog != nullptr) {
             overlay_test::pressDialog();
         }
@@ -299,7 +295,8 @@ TEST_F(HighLadderShopLayerTest, APurchaseTellsWhatWasBoughtAndRefreshesItsLimitA
 TEST_F(HighLadderShopLayerTest, TheServersRefusalKeepsThePopupOpen)
 {
     startServer();
-    for (const auto& [error, expected] : {std::pair<int, const char*>{1, "Not enough honour."}, {7, "rmatch.buy"}}) {
+    for (const auto& [error, expected] :
+         {std::pair<int, std::string>{1, tide::test::shippedText("@match_no_honor")}, {7, "rmatch.buy"}}) {
         SCOPED_TRACE(error);
         reply("rmatch.buy", R"({"code": 0, "data": {"error": )" + std::to_string(error) + "}}");
         HighLadderShopLayer* shop = openShop();

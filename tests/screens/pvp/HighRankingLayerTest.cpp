@@ -11,6 +11,7 @@
 #include "shell/kit/OnDemandList.h"
 #include "shell/kit/RankList.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -34,7 +35,6 @@ protected:
     void SetUp() override
     {
         ArenaServerTest::SetUp();
-        tide::test::addTexts({{"@match_500_over", "Not ranked yet"}});
         player(37);
         startServer();
         reply("rmatch.rank_list", R"({"code": 0, "data": {"error": 0, "rank_list": []}})");
@@ -71,11 +71,11 @@ TEST_F(HighRankingLayerTest, TheHeaderNumbersTheRankWithItsMarkerOnlyBelowFiveHu
 {
     struct Case {
         int rank;
-        const char* text;
+        std::string text;
         bool marker;
     };
-    const Case cases[] = {
-        {37, "37", true}, {499, "499", true}, {500, "Not ranked yet", false}, {0, "Not ranked yet", false}};
+    const std::string unranked = tide::test::shippedText("@match_500_over");
+    const Case cases[] = {{37, "37", true}, {499, "499", true}, {500, unranked, false}, {0, unranked, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rank);
         player(c.rank);

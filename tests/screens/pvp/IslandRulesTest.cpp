@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/OperationsTables.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -13,16 +13,7 @@ class IslandRulesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        tide::test::addTexts({{"@fightexp_101", "{0}|{1}|{2}|{3}"},
-                              {"@fightcopper_101", "c:{0}|{1}|{2}|{3}"},
-                              {"@fightexp_102", "held {0} min, {1} exp"},
-                              {"@fightcopper_102", "held {0} min, {1} copper"},
-                              {"@fightexp_103", "pays {0} exp, others {1}"},
-                              {"@fightcopper_103", "pays {0} copper, others {1}"},
-                              {"@fightexp_201", "won {0} exp"},
-                              {"@fightcopper_201", "won {0} copper"},
-                              {"@fightexp_202", "left with {0} exp"},
-                              {"@fightcopper_202", "left with {0} copper"}});
+        tide::test::loadShippedTexts();
         FightExpTable["7"] = json(R"({"type": 1, "exp": 30, "otherexp": 12})");
         FightExpTable["max_time"] = JsonCore::Value(3600);
         FightCoppersTable["7"] = json(R"({"type": 2, "copper": 50, "othercopper": 9})");
@@ -49,9 +40,9 @@ TEST_F(IslandRulesTest, ARoomIdIsTheIslandOfItsPlaceOnTheMap)
         int island;
     };
     const Case cases[] = {
-        {R"("1")", 1},   {R"("30")", 30},  {R"("31")", 1},   {R"("60")", 30}, {R"("61")", 1},
-        {R"("150")", 30}, {"45", 15},      {R"("0")", 0},    {R"("-3")", 0},  {"-3", 0},
-        {R"("abc")", 0}, {R"("12a")", 0}, {R"("")", 0},     {"null", 0},     {R"("4.5")", 0},
+        {R"("1")", 1},    {R"("30")", 30}, {R"("31")", 1}, {R"("60")", 30}, {R"("61")", 1},
+        {R"("150")", 30}, {"45", 15},      {R"("0")", 0},  {R"("-3")", 0},  {"-3", 0},
+        {R"("abc")", 0},  {R"("12a")", 0}, {R"("")", 0},   {"null", 0},     {R"("4.5")", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roomId);
@@ -112,21 +103,56 @@ TEST_F(IslandRulesTest, ThePopUpTellsTheIslandByStatusAndOffer)
         bool middleLeave;
     };
     const Case cases[] = {
-        {"another's, whole minutes", R"({"room_id": "7", "status": 2, "capture_name": "Orla", "capture_second": 179,
+        {"another's, whole minutes",
+         R"({"room_id": "7", "status": 2, "capture_name": "Orla", "capture_second": 179,
                                         "user_num": 4, "fight_num": 2})",
-         "exp", 0, "@fightexp_101", {"Orla", "2", "4", "2"}, true, false},
-        {"another's in copper", R"({"room_id": "7", "status": 2, "capture_name": "Bram", "capture_second": 60})",
-         "copper", 0, "@fightcopper_101", {"Bram", "1", "0", "0"}, true, false},
-        {"his own, a second left", R"({"room_id": "7", "status": 1})", "exp", 1, "@fightexp_102", {"59", "1770"},
-         false, true},
-        {"his own in copper", R"({"room_id": "7", "status": 1})", "copper", 3600, "@fightcopper_102",
-         {"60", "3000"}, false, true},
-        {"his own, time up", R"({"room_id": "7", "status": 1})", "exp", 0, "@fightexp_103", {"3600", "12"}, true,
+         "exp",
+         0,
+         "@fightexp_101",
+         {"Orla", "2", "4", "2"},
+         true,
          false},
-        {"free in copper", R"({"room_id": "7", "status": 0})", "copper", 0, "@fightcopper_103", {"6000", "9"}, true,
+        {"another's in copper",
+         R"({"room_id": "7", "status": 2, "capture_name": "Bram", "capture_second": 60})",
+         "copper",
+         0,
+         "@fightcopper_101",
+         {"Bram", "1", "0", "0"},
+         true,
          false},
-        {"free, no table row", R"({"room_id": "8", "status": 0})", "exp", 0, "@fightexp_103", {"0", "0"}, true,
+        {"his own, a second left",
+         R"({"room_id": "7", "status": 1})",
+         "exp",
+         1,
+         "@fightexp_102",
+         {"59", "1770"},
+         false,
+         true},
+        {"his own in copper",
+         R"({"room_id": "7", "status": 1})",
+         "copper",
+         3600,
+         "@fightcopper_102",
+         {"60", "3000"},
+         false,
+         true},
+        {"his own, time up",
+         R"({"room_id": "7", "status": 1})",
+         "exp",
+         0,
+         "@fightexp_103",
+         {"3600", "12"},
+         true,
          false},
+        {"free in copper",
+         R"({"room_id": "7", "status": 0})",
+         "copper",
+         0,
+         "@fightcopper_103",
+         {"6000", "9"},
+         true,
+         false},
+        {"free, no table row", R"({"room_id": "8", "status": 0})", "exp", 0, "@fightexp_103", {"0", "0"}, true, false},
         {"another status", R"({"room_id": "7", "status": 3})", "exp", 0, "", {}, false, false},
     };
     for (const Case& c : cases) {
@@ -162,18 +188,21 @@ TEST_F(IslandRulesTest, FreeHeroCardsOfTheGradesLevelsMayFight)
 
 TEST_F(IslandRulesTest, AGainIsToldInTheTextsOfItsType)
 {
-    EXPECT_EQ("won 900 copper",
+    EXPECT_EQ("Island taken! 900 copper for your coffers.",
               island_rules::battleGainText(json(R"({"type": 6, "base": {"result": {"result": 1}},
                                                     "add_type": "copper", "add_num": 900})")));
-    EXPECT_EQ("won 40 exp", island_rules::battleGainText(json(R"({"type": 6, "base": {"result": {"result": 1}},
+    EXPECT_EQ("Island taken! 40 experience for your crew.",
+              island_rules::battleGainText(json(R"({"type": 6, "base": {"result": {"result": 1}},
                                                                   "add_type": "exp", "add_num": 40})")));
     EXPECT_EQ("", island_rules::battleGainText(json(R"({"type": 6, "base": {"result": {"result": 0}},
                                                        "add_type": "exp", "add_num": 40})")))
         << "a lost battle";
     EXPECT_EQ("", island_rules::battleGainText(json(R"({"type": 2, "base": {"result": {"result": 1}}})")))
         << "another battle";
-    EXPECT_EQ("left with 150 copper", island_rules::leaveGainText(json(R"({"add_type": "copper", "add_num": 150})")));
-    EXPECT_EQ("left with 8 exp", island_rules::leaveGainText(json(R"({"add_type": "exp", "add_num": 8})")));
+    EXPECT_EQ("You left the island with 150 copper.",
+              island_rules::leaveGainText(json(R"({"add_type": "copper", "add_num": 150})")));
+    EXPECT_EQ("You left the island with 8 experience.",
+              island_rules::leaveGainText(json(R"({"add_type": "exp", "add_num": 8})")));
 }
 
 }  // namespace

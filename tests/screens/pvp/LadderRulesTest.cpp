@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -13,15 +13,7 @@ constexpr int kNow = 1797000000;
 
 class LadderRulesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        tide::test::addTexts({{"one_minute", "just now"},
-                              {"minute", " min ago"},
-                              {"hour", " h ago"},
-                              {"day", " d ago"},
-                              {"@match_shop_1", "Today: {0} left"},
-                              {"@match_shop_2", "In all: {0} left"}});
-    }
+    void SetUp() override { tide::test::loadShippedTexts(); }
     static JsonCore::Value json(const std::string& text)
     {
         JsonCore::Value value;

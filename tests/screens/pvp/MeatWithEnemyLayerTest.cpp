@@ -9,12 +9,12 @@
 #include "data/CardTables.h"
 #include "data/GuideTables.h"
 #include "engine/render/TDTextureCache.h"
-#include "screens/pvp/EnsureBattleTypeLayer.h"
 #include "foundation/GameUtils.h"
+#include "screens/pvp/EnsureBattleTypeLayer.h"
 #include "shell/kit/GameResources.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/pvp/RaidTestSupport.h"
-#include "tests/support/FixtureData.h"
+#include "tests/support/ContentTexts.h"
 
 namespace {
 
@@ -26,14 +26,7 @@ constexpr char kTwoEnemies[] = R"([
 
 class MeatWithEnemyLayerTest : public raid_test::RaidScreenTest {
 protected:
-    void SetUp() override
-    {
-        RaidScreenTest::SetUp();
-        tide::test::addTexts({{"@raidwarning_1_desc", "Enemy ships!"},
-                              {"@choice_target", "Choose a ship."},
-                              {"@information_6", "Items full."},
-                              {"@information_7", "Cards full."}});
-    }
+    void SetUp() override { RaidScreenTest::SetUp(); }
 
     // Opened as its openers open it: the opening timeline's end reveals it.
     MeatWithEnemyLayer* openEncounter(tide::TDNode* parent = nullptr)
@@ -67,7 +60,7 @@ TEST_F(MeatWithEnemyLayerTest, TwoEnemiesFillTwoSlotsAndTheOpeningRevealsTheirCa
     EXPECT_EQ("", tip());
 
     seconds(1.0f);
-    EXPECT_EQ("Enemy ships!", tip());
+    EXPECT_EQ(tide::test::shippedText("@raidwarning_1_desc"), tip());
     EXPECT_TRUE(cardShown(0));
     EXPECT_TRUE(cardShown(1));
     EXPECT_FALSE(cardShown(2));
@@ -182,12 +175,12 @@ TEST_F(MeatWithEnemyLayerTest, TheFightNeedsAnEnemyAndRoomInTheBagsUnlessTheGuid
         bool itemsFull;
         bool cardsFull;
         bool guideShown;
-        const char* tipText;  // "" when the decision opens
+        const char* tipKey;  // "" when the decision opens
     };
     const Case cases[] = {
-        {"no enemy chosen", false, false, false, false, "Choose a ship."},
-        {"both bags full: the items are told", true, true, true, false, "Items full."},
-        {"the card bag full", true, false, true, false, "Cards full."},
+        {"no enemy chosen", false, false, false, false, "@choice_target"},
+        {"both bags full: the items are told", true, true, true, false, "@information_6"},
+        {"the card bag full", true, false, true, false, "@information_7"},
         {"the guide's fight", true, true, true, true, ""},
         {"room in both", true, false, false, false, ""},
     };
@@ -203,8 +196,8 @@ TEST_F(MeatWithEnemyLayerTest, TheFightNeedsAnEnemyAndRoomInTheBagsUnlessTheGuid
             press("ChooseEnemyBtn#0");
         }
         press("StartBattleBtn");
-        EXPECT_EQ(c.tipText, tip());
-        EXPECT_EQ(*c.tipText == '\0', openOf<EnsureBattleTypeLayer>() != nullptr);
+        EXPECT_EQ(tide::test::shippedText(c.tipKey), tip());
+        EXPECT_EQ(*c.tipKey == '\0', openOf<EnsureBattleTypeLayer>() != nullptr);
         encounter->removeFromParentAndCleanup(true);
         seconds(6.0f);
     }

@@ -15,6 +15,7 @@
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
@@ -57,14 +58,6 @@ protected:
         ladderState().opponents = json(kCardOpponents).getArray();
         ArenaConfigTableClearCost(5);
         MatchTable["skip_cd_cost"] = json(R"({"type": "cash", "key": "", "num": 8})");
-        tide::test::addTexts({{"@no_resource_29", "No energy left."},
-                              {"@no_resource_32", "Not enough cash to clear."},
-                              {"@match_no_times", "No fights left today."},
-                              {"@arena_in_cd", "Rest a while."},
-                              {"@pop_arena_1", "The ladder is closed."},
-                              {"@match_rank_different", "The ranks have moved."},
-                              {"@match_clean_cd", "Clear for {0} cash?"},
-                              {"@match_no_cd", "Nothing to clear."}});
         player(0, 0);
     }
 
@@ -189,11 +182,11 @@ TEST_F(OpponentInfoLayerTest, AChallengeThePlayerCannotAffordSendsNothing)
         int mode;
         int energy, fights;
         const char* request;
-        const char* refusal;
+        const char* refusal;  // its key
     };
     const Case cases[] = {
-        {OpponentInfoLayer::kArenaMode, 0, 5, "rarena.fight", "No energy left."},
-        {OpponentInfoLayer::kLadderMode, 40, 0, "rmatch.attack", "No fights left today."},
+        {OpponentInfoLayer::kArenaMode, 0, 5, "rarena.fight", "@no_resource_29"},
+        {OpponentInfoLayer::kLadderMode, 40, 0, "rmatch.attack", "@match_no_times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -201,7 +194,7 @@ TEST_F(OpponentInfoLayerTest, AChallengeThePlayerCannotAffordSendsNothing)
         OpponentInfoLayer* card = openCard(c.mode, 0);
         press("ChallengeBtn");
         settle();
-        EXPECT_EQ(c.refusal, tip());
+        EXPECT_EQ(tide::test::shippedText(c.refusal), tip());
         EXPECT_EQ(Names{}, calls(c.request));
         EXPECT_NE(nullptr, card->getParent());
         card->removeFromParentAndCleanup(true);
@@ -236,17 +229,16 @@ TEST_F(OpponentInfoLayerTest, TheLadderAnswersEachRefusalItsOwnWay)
     startServer();
     struct Case {
         int error;
-        const char* tipText;  // null: not a plain tip
+        const char* tipKey;
     };
-    const Case cases[] = {
-        {1, "Rest a while."}, {2, "No fights left today."}, {3, "No fights left today."}, {9, "The ladder is closed."}};
+    const Case cases[] = {{1, "@arena_in_cd"}, {2, "@match_no_times"}, {3, "@match_no_times"}, {9, "@pop_arena_1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         reply("rmatch.attack", R"({"code": 0, "data": {"error": )" + std::to_string(c.error) + "}}");
         OpponentInfoLayer* card = openCard(OpponentInfoLayer::kLadderMode, 0);
         press("ChallengeBtn");
         settle();
-        EXPECT_EQ(c.tipText, tip());
+        EXPECT_EQ(tide::test::shippedText(c.tipKey), tip());
         EXPECT_NE(nullptr, card->getParent()) << "the card stays";
         card->removeFromParentAndCleanup(true);
         seconds(6.0f);
@@ -273,7 +265,7 @@ TEST_F(OpponentInfoLayerTest, MovedRanksCloseTheCardAndTheHallAsksForItsOpponent
     settle();
     EXPECT_EQ(nullptr, card->getParent());
     card->release();
-    EXPECT_EQ(Names{"The ranks have moved."}, dialogs());
+    EXPECT_EQ(Names{"The ranks have moved since you looked.\nHere are your opponents now."}, dialogs());
     EXPECT_EQ(0, requests) << "not before the player has read it";
     overlay_test::pressDialog();
     EXPECT_EQ(1, requests);
@@ -337,10 +329,10 @@ TEST_F(OpponentInfoLayerTest, TheCooldownIsClearedForItsPriceInCash)
         bool sent;
     };
     const Case cases[] = {
-        {OpponentInfoLayer::kArenaMode, 5, "Clear for 5 cash?", "rarena.clear_cd", true},
-        {OpponentInfoLayer::kArenaMode, 4, "Clear for 5 cash?", "rarena.clear_cd", false},
-        {OpponentInfoLayer::kLadderMode, 8, "Clear for 8 cash?", "rmatch.clear_cd", true},
-        {OpponentInfoLayer::kLadderMode, 7, "Clear for 8 cash?", "rmatch.clear_cd", false},
+        {OpponentInfoLayer::kArenaMode, 5, "Clear the cool-down for 5 cash?", "rarena.clear_cd", true},
+        {OpponentInfoLayer::kArenaMode, 4, "Clear the cool-down for 5 cash?", "rarena.clear_cd", false},
+        {OpponentInfoLayer::kLadderMode, 8, "Clear the cool-down for 8 cash?", "rmatch.clear_cd", true},
+        {OpponentInfoLayer::kLadderMode, 7, "Clear the cool-down for 8 cash?", "rmatch.clear_cd", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + std::to_string(c.cash));
@@ -355,13 +347,12 @@ TEST_F(OpponentInfoLayerTest, TheCooldownIsClearedForItsPriceInCash)
         // The reply moved the end time: the challenge shows at once.
         EXPECT_EQ(c.sent, challengeShown());
         if (!c.sent) {
-            EXPECT_EQ("Not enough cash to clear.", tip());
+            EXPECT_EQ(tide::test::shippedText("@no_resource_32"), tip());
         }
         card->removeFromParentAndCleanup(true);
         seconds(6.0f);
     }
-    for (const auto& [error, text] :
-         {std::pair<int, const char*>{1, "Nothing to clear."}, {2, "Not enough cash to clear."}}) {
+    for (const auto& [error, key] : {std::pair<int, const char*>{1, "@match_no_cd"}, {2, "@no_resource_32"}}) {
         SCOPED_TRACE(error);
         reply("rarena.clear_cd", R"({"code": 0, "data": {"error": )" + std::to_string(error) + "}}");
         player(600, 0);
@@ -369,7 +360,7 @@ TEST_F(OpponentInfoLayerTest, TheCooldownIsClearedForItsPriceInCash)
         press("UnChallengeBtn");
         overlay_test::pressDialog();
         settle();
-        EXPECT_EQ(text, tip());
+        EXPECT_EQ(tide::test::shippedText(key), tip());
         EXPECT_TRUE(cooldownShown());
         card->removeFromParentAndCleanup(true);
         seconds(6.0f);

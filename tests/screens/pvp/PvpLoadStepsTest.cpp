@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "base/TDTime.h"
-#include "data/TextMap.h"
 #include "engine/core/TDUserDefault.h"
 #include "screens/pvp/ArenaLoadStep.h"
 #include "screens/pvp/ContestIslandLoadStep.h"
@@ -14,6 +13,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneRegistry.h"
 #include "tests/state/SceneFlowTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 using scene_test::SceneFlowTest;
 using tide::test::json;
@@ -25,8 +25,7 @@ protected:
     void SetUp() override
     {
         SceneFlowTest::SetUp();
-        textMap["@connect_error_8"] = "Connection lost";
-        textMap["@pop_arena_1"] = "Not now";
+        tide::test::loadShippedTexts();
         ArenaLoadStep::shared()->reset();
         HighLadderLoadStep::shared()->reset();
         ContestIslandLoadStep::shared()->reset();
@@ -80,12 +79,12 @@ TEST_F(PvpLoadStepsTest, TheArenaLadderAndIslandStepsLoadOrLeaveByTheirDialogs)
     ladder->doneCount = 0;
     ladder->startLoading();
     ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-    EXPECT_EQ("Not now", screens.dialogTexts.back());
+    EXPECT_EQ(tide::test::shippedText("@pop_arena_1"), screens.dialogTexts.back());
     screens.press();
     EXPECT_EQ(kSceneKindMainCity, currentSceneKind);
     ladder->startLoading();
     ASSERT_TRUE(stepUntil([&] { return !screens.dialogs.empty(); }));
-    EXPECT_EQ("Connection lost", screens.dialogTexts.back());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_8"), screens.dialogTexts.back());
     screens.press();
     EXPECT_EQ(2, screens.reloads);
     EXPECT_EQ(0, ladder->doneCount);

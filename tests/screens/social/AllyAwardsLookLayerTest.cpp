@@ -15,6 +15,7 @@
 #include "shell/kit/GameResources.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/LogCapture.h"
 
@@ -28,7 +29,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        texts["@connect_error_7"] = "refused";
         AllyTable["lv_awards"] = json(R"([{"index": "1", "unlocklv": "10", "award": {"type": "copper", "num": "2000"}},
                                           {"index": "2", "unlocklv": "20", "award": {"type": "gold", "num": "20"}},
                                           {"index": "3", "unlocklv": "25", "award": {"type": "gold", "num": "40"}}])");
@@ -139,7 +139,7 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     EXPECT_EQ("VIP3", textAt(rows(awards)[0], {0, 0, 1}));
     ASSERT_TRUE(press(claimOf(awards, 2)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(rfriend.gain_union_award:7)", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rfriend.gain_union_award:7)", overlay_test::tipText());
     EXPECT_EQ("2 30/20 100% claim", packs(awards)[1]);
     ASSERT_TRUE(press("CloseBtn"));
     EXPECT_EQ(Names{}, hub->calls) << "nothing claimed: nothing to redraw";
@@ -147,7 +147,7 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     awards = openAwards(kAllyMemberPacks, "b");
     ASSERT_TRUE(press(claimOf(awards, 2)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_achievemen", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@pop_achievemen"), overlay_test::tipText());
     EXPECT_EQ("2 30/20 100% claimed", packs(awards)[1]);
     EXPECT_EQ((Names{R"(["level","b",2])", R"(["level","b",2])"}), calls("rfriend.gain_union_award"));
     ASSERT_TRUE(press("CloseBtn"));

@@ -12,6 +12,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace social_test {
 namespace {
@@ -28,8 +29,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        texts["@connect_error_7"] = "refused";
-        texts["@ally_2"] = "ally with {0}?";
         hub = RecordingHub::create();
         scene->addChild(hub);
         installFriends(kFriends);
@@ -103,12 +102,12 @@ TEST_F(AllyRequestLayerTest, AnInvitationWaitsForTheQuestionAndIsTakenBackWithou
     reply("rfriend.remove_union_invite", R"({"code": 0, "data": {"error": 0}})");
     AllyRequestLayer* requests = openRequests(1);
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 8, 0})));
-    EXPECT_EQ(Names{"ally with Ann?"}, overlay_test::dialogTexts());
+    EXPECT_EQ(Names{"Stand in alliance with Ann?"}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.invite_union").empty());
     ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["a"])"}), calls("rfriend.invite_union"));
-    EXPECT_EQ("@ally_4", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@ally_4"), overlay_test::tipText());
     EXPECT_EQ("Ann:withdraw", looks(requests)[0]);
     EXPECT_EQ(3, RecordView(playerRecord().friends).at(0)["ustatus"].asInt());
 
@@ -133,16 +132,16 @@ TEST_F(AllyRequestLayerTest, AnswersChangeTheFriendRebuildTheInvitationsAndRedra
     // A full alliance: only the tip.
     ASSERT_TRUE(press("JujueBtn#0"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@ally_5", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@ally_5"), overlay_test::tipText());
     EXPECT_EQ((Names{"Cy:answer", "Fay:answer"}), looks(requests));
 
     // Accepted after the question: an ally more in the heading.
     ASSERT_TRUE(press(nodeAtPath(childrenOf(listOf(requests)->getContainer())[0], {0, 6, 0})));
-    EXPECT_EQ(Names{"ally with Cy?"}, overlay_test::dialogTexts());
+    EXPECT_EQ(Names{"Stand in alliance with Cy?"}, overlay_test::dialogTexts());
     ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
     frames(4);
-    EXPECT_EQ("@ally_3", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@ally_3"), overlay_test::tipText());
     EXPECT_EQ("2/20", shownText("AlliesCountLabel"));
     EXPECT_EQ((Names{"Fay:answer"}), looks(requests));
     EXPECT_EQ(1, RecordView(playerRecord().friends).at(2)["ustatus"].asInt());

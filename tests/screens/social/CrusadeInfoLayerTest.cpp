@@ -10,6 +10,7 @@
 #include "engine/layouts/HGVList.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace social_test {
 namespace {
@@ -38,7 +39,6 @@ TEST_F(CrusadeInfoLayerTest, TheRecordsOfTheMonstersOwnerComeARowAFrame)
         {"card_key": "card_2001", "level": 20, "name": "Sable", "fight_times": 4, "total_hp": 52000, "rate": "43"},
         {"card_key": "card_1001", "level": 18, "name": "@friend_boss_5", "fight_times": 3, "total_hp": 26000, "rate": ""},
         {"card_key": "card_none", "level": 9, "name": "Orla", "fight_times": 1, "total_hp": 10, "rate": "1"}]}})");
-    texts["@friend_boss_5"] = "looked up";
     ASSERT_NE(nullptr, openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"10001"}));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["10001"])"}), calls("monster.get_record"));
@@ -60,17 +60,17 @@ TEST_F(CrusadeInfoLayerTest, TheRecordsOfTheMonstersOwnerComeARowAFrame)
 
 TEST_F(CrusadeInfoLayerTest, AMonsterGoneOrAFailureLeavesTheListEmptyAndTheScreenOpen)
 {
-    texts["@friend_boss_5"] = "sailed away";
-    texts["@connect_error_7"] = "refused";
     startServer();
     reply("monster.get_record", R"([{"code": 0, "data": {"error": 1}}, {"code": 0, "data": {"error": 4}},
                                     {"code": 0, "data": {"error": 0}}])");
-    for (const char* tip : {"sailed away", "refused(monster.get_record:4)", ""}) {
+    for (const std::string& tip :
+         {tide::test::shippedText("@friend_boss_5"),
+          tide::test::shippedText("@connect_error_7") + "(monster.get_record:4)", std::string()}) {
         CrusadeInfoLayer* layer = openScreen<CrusadeInfoLayer>(scene, CrusadeInfoLayer::Args{"10001"});
         ASSERT_NE(nullptr, layer);
         ASSERT_TRUE(settle());
         frames(3);
-        if (*tip != '\0') {
+        if (!tip.empty()) {
             EXPECT_EQ(tip, overlay_test::tipText());
         }
         EXPECT_TRUE(rows().empty()) << tip;

@@ -17,6 +17,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace social_test {
 namespace {
@@ -28,12 +29,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        texts["@friend_boss_1"] = "with {0}";
-        texts["@friend_boss_7"] = "{0}:{1}:{2}";
-        texts["@friend_boss_8"] = " left";
-        texts["@friend_boss_9"] = "{0} attacks";
-        texts["@card_name_kraken"] = "The Kraken";
-        texts["@card_name_1001"] = "Tidewatch";
         setMonster("boss_kraken", 300, 1200);
     }
     // The monster of "u3" the opener hands the next fight screen.
@@ -41,8 +36,8 @@ protected:
     {
         monster.clear();
         monster["monster_base_info"] =
-            json(R"({"monster_key": ")" + key + R"(", "level": 12, "hp": )" + std::to_string(hp) +
-                 R"(, "max_hp": )" + std::to_string(maxHp) + R"(, "cd": 3725})");
+            json(R"({"monster_key": ")" + key + R"(", "level": 12, "hp": )" + std::to_string(hp) + R"(, "max_hp": )" +
+                 std::to_string(maxHp) + R"(, "cd": 3725})");
         monster["monster_role_info"] = json(R"({"fight_times": 3})");
         monster["monster_buff_cards"] =
             json(R"({"1": {"card_key": "card_1001", "buff": 20}, "2": {"card_key": "card_gone", "buff": 5}})");
@@ -94,34 +89,34 @@ protected:
 TEST_F(CrusadeMonsterLayerTest, TheScreenShowsTheMonsterItsOpenerCopiedIn)
 {
     openFight(sea_rules::kOpenedByChapter);
-    EXPECT_EQ("The Kraken", shownText("MonsterNameLabel"));
+    EXPECT_EQ(tide::test::shippedText("@card_name_kraken"), shownText("MonsterNameLabel"));
     EXPECT_EQ("12", shownText("MonsterLvLabel"));
     EXPECT_EQ("300/1200", shownText("MonsterHpLabel"));
     EXPECT_FLOAT_EQ(0.25f, barShare());
-    EXPECT_EQ("01:02:05 left", shownText("MonsterOverLabel"));
+    EXPECT_EQ("Escapes in 01:02:05 — hunt it down!", shownText("MonsterOverLabel"));
     const int rateAdd = RecordView(FriendBossTable)["config"]["rate_add"].asInt();
     EXPECT_EQ(std::to_string(rateAdd * 12) + "%", shownText("RaiseDropAwardLabel"));
     EXPECT_EQ(RecordView(FriendBossTable)["config"]["triple_cost"].asText(), shownText("CrusadeCostLabel"));
-    EXPECT_EQ("3 attacks", shownText("RemainderCrusadeCountLabel"));
+    EXPECT_EQ("Attacks left: 3", shownText("RemainderCrusadeCountLabel"));
 
     // The bonus cards: a card the table lacks has no name; a missing entry shows 0%.
     TDNode* slots = named("AdditionHeroNode");
     EXPECT_EQ("20%", textAt(slots, {0, 1}));
-    EXPECT_EQ("with Tidewatch", textAt(slots, {0, 2}));
+    EXPECT_EQ("Bonus: Mara Tidewell", textAt(slots, {0, 2}));
     EXPECT_EQ("5%", textAt(slots, {1, 1}));
-    EXPECT_EQ("with ", textAt(slots, {1, 2}));
+    EXPECT_EQ("Bonus: ", textAt(slots, {1, 2}));
     EXPECT_EQ("0%", textAt(slots, {2, 1}));
 
     // The kraken drops two anchor parts: "name x count" in their quality's colour.
     const RecordView award = RecordView(FriendBossTable)["boss_list"]["boss_kraken"]["show_award"];
-    EXPECT_EQ(std::string("@part_anchor_1x") + award["num"].asText(), shownText("DropAwardNameLabel"));
+    EXPECT_EQ(tide::test::shippedText("@part_anchor_1") + "x" + award["num"].asText(), shownText("DropAwardNameLabel"));
     auto* label = dynamic_cast<tide::TDLabelTTF*>(named("DropAwardNameLabel"));
     ASSERT_NE(nullptr, label);
     EXPECT_EQ(qualityColor(4).r, label->getColor().r);
     EXPECT_TRUE(visibleAt(named("DropAwardNode"), {4}));
 
     seconds(3.0f);
-    EXPECT_EQ("01:02:05 left", shownText("MonsterOverLabel")) << "the time is a snapshot";
+    EXPECT_EQ("Escapes in 01:02:05 — hunt it down!", shownText("MonsterOverLabel")) << "the time is a snapshot";
 }
 
 TEST_F(CrusadeMonsterLayerTest, AMonsterTheTablesLackShowsNoNameAndAnEmptyBarWithoutHitPoints)
@@ -138,7 +133,6 @@ TEST_F(CrusadeMonsterLayerTest, AMonsterTheTablesLackShowsNoNameAndAnEmptyBarWit
 
 TEST_F(CrusadeMonsterLayerTest, TheTripleAttackNeedsItsPriceInCash)
 {
-    texts["@evolve_1"] = "no cash";
     startServer();
     reply("monster.attack", R"({"code": 0, "data": {"error": 1}})");
     const int price = RecordView(FriendBossTable)["config"]["triple_cost"].asInt();
@@ -146,7 +140,7 @@ TEST_F(CrusadeMonsterLayerTest, TheTripleAttackNeedsItsPriceInCash)
     setCash(price - 1);
     ASSERT_TRUE(press("ThriceCrusadeMonsterBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("no cash", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@evolve_1"), overlay_test::tipText());
     EXPECT_TRUE(calls("monster.attack").empty());
 
     setCash(price);
@@ -159,18 +153,16 @@ TEST_F(CrusadeMonsterLayerTest, TheTripleAttackNeedsItsPriceInCash)
 
 TEST_F(CrusadeMonsterLayerTest, AttackErrorsTellWhyAndOnlyTheChapterIsAskedForItsMonsterAgain)
 {
-    texts["@friend_boss_4"] = "beaten";
-    texts["@friend_boss_5"] = "sailed away";
-    texts["@connect_error_7"] = "refused";
     struct Case {
         int opener;
         int error;
-        const char* tip;
+        std::string tip;
         Names chapterCalls;
-    } cases[] = {{sea_rules::kOpenedByChapter, 2, "sailed away", {"sea monster"}},
-                 {sea_rules::kOpenedByFriends, 2, "sailed away", {}},
-                 {sea_rules::kOpenedByChapter, 1, "beaten", {}},
-                 {sea_rules::kOpenedByChapter, 9, "refused(monster.attack:9)", {}}};
+    } cases[] = {
+        {sea_rules::kOpenedByChapter, 2, tide::test::shippedText("@friend_boss_5"), {"sea monster"}},
+        {sea_rules::kOpenedByFriends, 2, tide::test::shippedText("@friend_boss_5"), {}},
+        {sea_rules::kOpenedByChapter, 1, tide::test::shippedText("@friend_boss_4"), {}},
+        {sea_rules::kOpenedByChapter, 9, tide::test::shippedText("@connect_error_7") + "(monster.attack:9)", {}}};
     startServer();
     for (const Case& c : cases) {
         reply("monster.attack", R"({"code": 0, "data": {"error": )" + std::to_string(c.error) + "}}");
@@ -192,8 +184,8 @@ TEST_F(CrusadeMonsterLayerTest, AttackErrorsTellWhyAndOnlyTheChapterIsAskedForIt
 TEST_F(CrusadeMonsterLayerTest, AnAttackFromTheChapterReturnsToTheChapter)
 {
     startServer();
-    reply("monster.attack",
-          R"({"code": 0, "data": {"error": 0, "monster_key": "boss_kraken", "battle_data": )" + seaMonsterBattleText() + "}}");
+    reply("monster.attack", R"({"code": 0, "data": {"error": 0, "monster_key": "boss_kraken", "battle_data": )" +
+                                seaMonsterBattleText() + "}}");
     BattleSceneLoadData::sharedBattleSceneLoadData()->battleRecord["old"] = 1;
     openFight(sea_rules::kOpenedByChapter);
     ASSERT_TRUE(press("CrusadeMonsterBtn"));
@@ -204,8 +196,8 @@ TEST_F(CrusadeMonsterLayerTest, AnAttackFromTheChapterReturnsToTheChapter)
 TEST_F(CrusadeMonsterLayerTest, AnAttackFromTheFriendsReturnsToTheFriends)
 {
     startServer();
-    reply("monster.attack",
-          R"({"code": 0, "data": {"error": 0, "monster_key": "boss_kraken", "battle_data": )" + seaMonsterBattleText() + "}}");
+    reply("monster.attack", R"({"code": 0, "data": {"error": 0, "monster_key": "boss_kraken", "battle_data": )" +
+                                seaMonsterBattleText() + "}}");
     openFight(sea_rules::kOpenedByFriends);
     ASSERT_TRUE(press("CrusadeMonsterBtn"));
     ASSERT_TRUE(settle());

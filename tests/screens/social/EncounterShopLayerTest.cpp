@@ -14,6 +14,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "state/scene/PlayerLoadData.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FileSandbox.h"
 #include "tests/support/LogCapture.h"
 
@@ -32,10 +33,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        for (const char* key : {"@evolve_1", "@no_resource_15", "@no_resource_16", "@no_resource_18",
-                                "@encounter_shop_pop_1", "@encounter_shop_pop_2"}) {
-            texts[key] = std::string(key).substr(1);
-        }
         resetPlayer();
     }
     // Room in both bags and plenty of each currency, unless a test says otherwise.
@@ -126,15 +123,13 @@ TEST_F(EncounterShopLayerTest, SoldGoodsShowSoldAndClosingAsksForAListWhenJustMe
 
 TEST_F(EncounterShopLayerTest, ARowShowsItsAwardPriceAndWrappedDescription)
 {
-    texts["@part_anchor_1"] = "Anchor part";
-    texts["@part_anchor_1_desc"] = "A fluke of an old anchor, good for forging.";
     openShop({{"secret_1", 0}, {"secret_3", 0}});
     const std::vector<TDNode*> shown = rows();
     ASSERT_EQ(2u, shown.size());
     EXPECT_TRUE(visibleAt(shown[0], {0, 1}));
-    EXPECT_EQ("Anchor part", textAt(shown[0], {0, 1, 0, 0}));
+    EXPECT_EQ(tide::test::shippedText("@part_anchor_1"), textAt(shown[0], {0, 1, 0, 0}));
     EXPECT_EQ("8000", textAt(shown[0], {0, 1, 0, 1}));
-    EXPECT_EQ("A fluke of an \nold anchor, good for forging.", textAt(shown[0], {0, 1, 0, 2}));
+    EXPECT_EQ("One part of a \nlegendary anchor.", textAt(shown[0], {0, 1, 0, 2}));
     EXPECT_EQ("5", textAt(shown[0], {0, 6, 0}));
     EXPECT_EQ("30", textAt(shown[1], {0, 1, 0, 1}));
     EXPECT_EQ("X10", shownText("RefreshPriceLabel"));
@@ -149,18 +144,18 @@ TEST_F(EncounterShopLayerTest, ABuyIsCheckedForRoomThenPriceBeforeItIsSent)
     struct Case {
         const char* goods;
         void (*set)();
-        const char* tip;
-        const char* dialog;
+        const char* tip;     // its key
+        const char* dialog;  // its key
         bool sent;
     } cases[] = {
-        {"secret_2", [] { record().maxCardCount = static_cast<int>(record().cards.getSize()); }, "encounter_shop_pop_2",
-         nullptr, false},
-        {"secret_1", [] { record().maxItemCount = static_cast<int>(record().items.getSize()); }, "encounter_shop_pop_1",
-         nullptr, false},
-        {"secret_1", [] { record().copper = 7999; }, nullptr, "no_resource_15", false},
-        {"secret_2", [] { record().gold = 119; }, nullptr, "no_resource_16", false},
-        {"secret_3", [] { setCash(29); }, nullptr, "evolve_1", false},
-        {"secret_4", [] { record().rum = 199; }, nullptr, "no_resource_18", false},
+        {"secret_2", [] { record().maxCardCount = static_cast<int>(record().cards.getSize()); },
+         "@encounter_shop_pop_2", nullptr, false},
+        {"secret_1", [] { record().maxItemCount = static_cast<int>(record().items.getSize()); },
+         "@encounter_shop_pop_1", nullptr, false},
+        {"secret_1", [] { record().copper = 7999; }, nullptr, "@no_resource_15", false},
+        {"secret_2", [] { record().gold = 119; }, nullptr, "@no_resource_16", false},
+        {"secret_3", [] { setCash(29); }, nullptr, "@evolve_1", false},
+        {"secret_4", [] { record().rum = 199; }, nullptr, "@no_resource_18", false},
         {"secret_1", [] { record().copper = 8000; }, nullptr, nullptr, true},
         {"secret_3", [] { setCash(30); }, nullptr, nullptr, true},
     };
@@ -172,10 +167,10 @@ TEST_F(EncounterShopLayerTest, ABuyIsCheckedForRoomThenPriceBeforeItIsSent)
         ASSERT_TRUE(press(buyButton(rows()[0])));
         ASSERT_TRUE(settle());
         if (c.tip != nullptr) {
-            EXPECT_EQ(c.tip, overlay_test::tipText()) << c.goods;
+            EXPECT_EQ(tide::test::shippedText(c.tip), overlay_test::tipText()) << c.goods;
         }
         if (c.dialog != nullptr) {
-            EXPECT_EQ((Names{c.dialog}), overlay_test::dialogTexts()) << c.goods;
+            EXPECT_EQ((Names{tide::test::shippedText(c.dialog)}), overlay_test::dialogTexts()) << c.goods;
             overlay_test::pressDialog();
             frames(2);
         }
@@ -188,8 +183,6 @@ TEST_F(EncounterShopLayerTest, ABuyIsCheckedForRoomThenPriceBeforeItIsSent)
 
 TEST_F(EncounterShopLayerTest, ABoughtRowIsMarkedSoldReportedAndTold)
 {
-    texts["@part_anchor_1"] = "Anchor part";
-    texts["@pop_wareroom_shop_10"] = "bought {0}";
     startServer();
     reply("rencounter.secrect_buy", R"({"code": 0, "data": {"error": 0}, "notice": {"base": {"copper": 42000}}})");
     openShop({{"secret_2", 3}, {"secret_1", 0}});
@@ -198,7 +191,7 @@ TEST_F(EncounterShopLayerTest, ABoughtRowIsMarkedSoldReportedAndTold)
     EXPECT_EQ((Names{R"(["9101","secret_1"])"}), calls("rencounter.secrect_buy"));
     EXPECT_TRUE(isSold(rows()[1]));
     EXPECT_EQ("42000", shownText("CopperLabel"));
-    EXPECT_EQ("bought Anchor part", overlay_test::tipText());
+    EXPECT_EQ("Bought Anchor Fluke.", overlay_test::tipText());
     const std::string analytics = tide::test::FileSandbox::read(AnalyticsService::logFilePath());
     // The purchase: the award's key, "item", its count, the price and its currency.
     const std::size_t purchase = analytics.find("\"purchase\"");
@@ -221,7 +214,7 @@ TEST_F(EncounterShopLayerTest, TheRefreshNeedsTwentyOneCashAndShowsTheNewOffer)
     setCash(20);
     ASSERT_TRUE(press("RefreshBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ((Names{"evolve_1"}), overlay_test::dialogTexts());
+    EXPECT_EQ((Names{tide::test::shippedText("@evolve_1")}), overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rencounter.encounter_refresh").empty());
     overlay_test::pressDialog();
     frames(2);

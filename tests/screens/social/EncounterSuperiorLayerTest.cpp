@@ -12,6 +12,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace social_test {
@@ -21,14 +22,7 @@ using tide::TDNode;
 
 class EncounterSuperiorLayerTest : public SocialTest {
 protected:
-    void SetUp() override
-    {
-        SocialTest::SetUp();
-        texts["@card_name_1001"] = "Tidewatch";
-        texts["@encounter_superior_1"] = "gained {0}";
-        texts["@encounter_superior_3"] = "not yet";
-        texts["@evolve_1"] = "no cash";
-    }
+    void SetUp() override { SocialTest::SetUp(); }
     // The superior teaching the returning player's card 1 (level 12), his time up in endsIn
     // seconds; an empty list teaches nothing, and card names another entry of the list.
     EncounterSuperiorLayer* openSuperior(int endsIn, bool justFound = false, bool withCard = true,
@@ -62,6 +56,11 @@ protected:
         EXPECT_EQ(!shown, visibleAt(named("TeachingPanel"), {2}));
         return shown;
     }
+    // The lesson's end as the player reads it.
+    static std::string gained(const std::string& experience)
+    {
+        return "The lesson is over: your card gained " + experience + " experience.";
+    }
     static int heavyPrice() { return RecordView(EncounterSuperiorTable)["12"]["cost"]["num"].asInt(); }
     RecordingChapter* chapter = nullptr;
 };
@@ -71,8 +70,8 @@ TEST_F(EncounterSuperiorLayerTest, TheTaughtCardAndItsLevelsRowAreShown)
     openSuperior(60);
     const RecordView row = RecordView(EncounterSuperiorTable)["12"];
     ASSERT_FALSE(row.isNull()) << "the demo's row for the card's level";
-    EXPECT_EQ("Tidewatch", shownText("PlayerCardNameLabel"));
-    EXPECT_EQ("Tidewatch", textAt(named("TeachingPanel"), {1}));
+    EXPECT_EQ(tide::test::shippedText("@card_name_1001"), shownText("PlayerCardNameLabel"));
+    EXPECT_EQ(tide::test::shippedText("@card_name_1001"), textAt(named("TeachingPanel"), {1}));
     EXPECT_EQ("12", textAt(named("TeachingPanel"), {0, 0, 1, 1}));
     EXPECT_FALSE(visibleAt(named("TeachingPanel"), {0, 0, 1, 3}));
     EXPECT_EQ(row["minute"].asText(), shownText("MinuteNumberLabel"));
@@ -86,9 +85,9 @@ TEST_F(EncounterSuperiorLayerTest, AtTheEndOfHisTimeTheThanksReplaceTheNotYetBut
     openSuperior(2);
     EXPECT_FALSE(thanksShown());
     ASSERT_TRUE(press("ConnotThanksBtn"));
-    EXPECT_EQ("not yet", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@encounter_superior_3"), overlay_test::tipText());
     ASSERT_TRUE(press("ConnotHeavyThanksBtn"));
-    EXPECT_EQ("not yet", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@encounter_superior_3"), overlay_test::tipText());
     seconds(3.0f);
     EXPECT_TRUE(thanksShown());
     EXPECT_NE(nullptr, findOpenScreen("EncounterSuperiorLayer"));
@@ -105,9 +104,9 @@ TEST_F(EncounterSuperiorLayerTest, EachThanksTellsItsExperienceAndTheHeavyOneNee
         int cash;
         std::string dialog;
         const char* params;
-    } cases[] = {{"HeavyThanksBtn", heavyPrice() - 1, "no cash", nullptr},
-                 {"HeavyThanksBtn", heavyPrice(), "gained " + row["exp_2"].asText(), R"(["9201",2])"},
-                 {"ThanksBtn", 0, "gained " + row["exp_1"].asText(), R"(["9201",1])"}};
+    } cases[] = {{"HeavyThanksBtn", heavyPrice() - 1, tide::test::shippedText("@evolve_1"), nullptr},
+                 {"HeavyThanksBtn", heavyPrice(), gained(row["exp_2"].asText()), R"(["9201",2])"},
+                 {"ThanksBtn", 0, gained(row["exp_1"].asText()), R"(["9201",1])"}};
     Names sent;
     for (const Case& c : cases) {
         setCash(c.cash);
@@ -137,13 +136,12 @@ TEST_F(EncounterSuperiorLayerTest, EachThanksTellsItsExperienceAndTheHeavyOneNee
 
 TEST_F(EncounterSuperiorLayerTest, AFailedThanksLeavesHimToBeThankedAgain)
 {
-    texts["@connect_error_7"] = "refused";
     startServer();
     reply("rencounter.teach_card", R"({"code": 0, "data": {"error": 3}})");
     openSuperior(0);
     ASSERT_TRUE(press("ThanksBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("refused(rencounter.teach_card:3)", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rencounter.teach_card:3)", overlay_test::tipText());
     EXPECT_TRUE(overlay_test::dialogTexts().empty());
     ASSERT_TRUE(press("ThanksBtn")) << "the button still answers";
     ASSERT_TRUE(settle());
@@ -173,7 +171,7 @@ TEST_F(EncounterSuperiorLayerTest, AnEmptyListTeachesNoCardButTheThanksAreStillS
     ASSERT_TRUE(press("ThanksBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["9201",1])"}), calls("rencounter.teach_card"));
-    EXPECT_EQ((Names{"gained 0"}), overlay_test::dialogTexts());
+    EXPECT_EQ((Names{gained("0")}), overlay_test::dialogTexts());
 }
 
 TEST_F(EncounterSuperiorLayerTest, AKeyThatIsNoCardIdTeachesNoCardWithOneLineNamingTheRequest)

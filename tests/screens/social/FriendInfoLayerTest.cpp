@@ -17,6 +17,7 @@
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/social/SocialTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace social_test {
@@ -29,7 +30,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        texts["@connect_error_7"] = "refused";
         hub = RecordingHub::create();
         scene->addChild(hub);
     }
@@ -126,7 +126,7 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
         const char* record;
         Names hubCalls;
         bool closes;
-        const char* tip;
+        std::string tip;
     } cases[] = {
         {"accepted",
          "AppendFriendBtn",
@@ -151,7 +151,7 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
          "status 2 help 0 try 0",
          {},
          false,
-         "@pop_friend_1"},
+         tide::test::shippedText("@pop_friend_1")},
         {"another error",
          "RefuseBtn",
          R"([2,"u2"])",
@@ -159,7 +159,7 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
          "status 2 help 0 try 0",
          {},
          false,
-         "refused(rfriend.operate:8)"},
+         tide::test::shippedText("@connect_error_7") + "(rfriend.operate:8)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +173,7 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
         EXPECT_EQ(c.hubCalls, hub->calls);
         TDNode* open = findOpenScreen("FriendInfoLayer");
         EXPECT_EQ(c.closes, open == nullptr);
-        if (*c.tip != '\0') {
+        if (!c.tip.empty()) {
             EXPECT_EQ(c.tip, overlay_test::tipText());
         }
         if (open != nullptr) {
@@ -186,17 +186,16 @@ TEST_F(FriendInfoLayerTest, AnsweringARequestChangesTheEntryTellsTheFriendsScree
 TEST_F(FriendInfoLayerTest, AFriendIsRemovedAfterTheQuestionButAnAllyNever)
 {
     startServer();
-    texts["@pop_friend_2"] = "remove {0}?";
     reply("rfriend.remove", R"({"code": 0, "data": {"error": 0}})");
     openCard({"u1", "Brann", 1, 1}, {{"u1", "Brann", 1, 1}, {"u2", "Odile"}});
     ASSERT_TRUE(press("ClearBtn"));
-    EXPECT_EQ("@ally_1", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@ally_1"), overlay_test::tipText());
     EXPECT_EQ(Names{}, overlay_test::dialogTexts());
     findOpenScreen("FriendInfoLayer")->removeFromParentAndCleanup(true);
 
     openCard({"u2", "Odile"}, {{"u1", "Brann", 1, 1}, {"u2", "Odile"}});
     ASSERT_TRUE(press("ClearBtn"));
-    EXPECT_EQ(Names{"remove Odile?"}, overlay_test::dialogTexts());
+    EXPECT_EQ(Names{"Remove Odile from your friends?"}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.remove").empty()) << "nothing before the answer";
     ASSERT_TRUE(overlay_test::pressDialog());
     ASSERT_TRUE(settle());
@@ -209,7 +208,6 @@ TEST_F(FriendInfoLayerTest, AFriendIsRemovedAfterTheQuestionButAnAllyNever)
 TEST_F(FriendInfoLayerTest, HelpChecksOneHelpsCopperThenMarksTheFriendAndStaysOpen)
 {
     startServer();
-    texts["@pop_friend_3"] = "{0} helped for {1}";
     FriendTable["friend"]["cost"]["type"] = "copper";
     FriendTable["friend"]["cost"]["num"] = "100";
     FriendTable["friend"]["award"]["num"] = "5";
@@ -218,7 +216,7 @@ TEST_F(FriendInfoLayerTest, HelpChecksOneHelpsCopperThenMarksTheFriendAndStaysOp
     tide::test::PlayerRecordBuilder::demoPlayer(true).base("copper", JsonCore::Value(99)).install();
     FriendInfoLayer* card = openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("HelpBtn"));
-    EXPECT_EQ(Names{"@no_resource_25"}, overlay_test::dialogTexts());
+    EXPECT_EQ(Names{tide::test::shippedText("@no_resource_25")}, overlay_test::dialogTexts());
     EXPECT_TRUE(calls("rfriend.help").empty());
     overlay_test::pressDialog();
     card->removeFromParentAndCleanup(true);
@@ -227,13 +225,13 @@ TEST_F(FriendInfoLayerTest, HelpChecksOneHelpsCopperThenMarksTheFriendAndStaysOp
     openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("HelpBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_noresources", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@pop_noresources"), overlay_test::tipText());
     EXPECT_EQ("status 1 help 0 try 0", recordOf("u1"));
     frames(90);
     ASSERT_TRUE(press("HelpBtn"));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{R"(["u1"])", R"(["u1"])"}), calls("rfriend.help"));
-    EXPECT_EQ("1 helped for 5", overlay_test::tipText());
+    EXPECT_EQ("Friends helped: 1. Honour earned: 5.", overlay_test::tipText());
     EXPECT_EQ("status 1 help 1 try 0", recordOf("u1"));
     EXPECT_EQ(Names{"card"}, hub->calls);
     ASSERT_NE(nullptr, findOpenScreen("FriendInfoLayer"));
@@ -250,7 +248,7 @@ TEST_F(FriendInfoLayerTest, TheCompareBattleIsHandedOverAsAFriendDuelAgainstTheF
     openCard({"u1", "Brann"}, {{"u1", "Brann"}});
     ASSERT_TRUE(press("CompareBtn"));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_noresources", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@pop_noresources"), overlay_test::tipText());
     EXPECT_NE(kSceneKindBattle, currentSceneKind);
 
     ASSERT_TRUE(press("CompareBtn"));

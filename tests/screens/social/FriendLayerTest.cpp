@@ -20,6 +20,7 @@
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneLoadSteps.h"
 #include "tests/screens/social/SocialTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/FixtureData.h"
 
 namespace social_test {
@@ -61,11 +62,7 @@ std::vector<Friend> numbered(int count, int status = 1)
 
 class FriendLayerTest : public SocialTest {
 protected:
-    void SetUp() override
-    {
-        SocialTest::SetUp();
-        texts["@connect_error_7"] = "refused";
-    }
+    void SetUp() override { SocialTest::SetUp(); }
 
     FriendLayer* openFriends(int tab = 0, TDNode* parent = nullptr)
     {
@@ -127,7 +124,7 @@ TEST_F(FriendLayerTest, AFailedFriendListShowsTheStoredOneAndStillAsksForTheMons
     reply("rfriend.get_list", R"({"code": 0, "data": {"error": 3}})");
     installFriends({{"u1", "Stored"}});
     FriendLayer* layer = openFriends();
-    EXPECT_EQ("refused(rfriend.get_list:3)", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rfriend.get_list:3)", overlay_test::tipText());
     EXPECT_EQ(1u, calls("rfriend.get_monster_list").size());
     EXPECT_EQ(1, shownTab(layer));
     seconds(0.25f);
@@ -140,7 +137,7 @@ TEST_F(FriendLayerTest, AFailedMonsterListBuildsNoTabAndTheScreenStillCloses)
     startServer({{"u1", "Brann"}});
     reply("rfriend.get_monster_list", R"({"code": 0, "data": {"error": 5}})");
     FriendLayer* layer = openFriends();
-    EXPECT_EQ("refused(rfriend.get_monster_list:5)", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@connect_error_7") + "(rfriend.get_monster_list:5)", overlay_test::tipText());
     EXPECT_EQ(0, layer->getCurrentTab());
     EXPECT_EQ(0, shownTab(layer));
     tide::TDWeakRef watched(layer);
@@ -323,30 +320,28 @@ TEST_F(FriendLayerTest, ACardShowsItsMarksAndACardTheTableLacksStillItsName)
 
 TEST_F(FriendLayerTest, TheAllyTabBelowItsLevelTipsItAndKeepsTheFriendsTab)
 {
-    texts["@castle_unlock13"] = "the alliance opens at {0}";
     tide::test::PlayerRecordBuilder::demoPlayer(true).level(9).install();
     startServer({{"u1", "Brann"}});
     FriendLayer* layer = openFriends();
     ASSERT_TRUE(pressTab(layer, 2));
-    EXPECT_EQ("the alliance opens at 10", overlay_test::tipText());
+    EXPECT_EQ("The alliance opens when the castle reaches level 10.", overlay_test::tipText());
     EXPECT_EQ(1, shownTab(layer));
 }
 
 TEST_F(FriendLayerTest, BatchHelpChecksInOrderBeforeItAsks)
 {
     startServer();
-    texts["@pop_pay_5"] = "VIP {0} helps all";
     struct Case {
         const char* name;
         int vip;
         int copper;
         std::vector<Friend> friends;
-        const char* tip;
-        const char* dialog;
+        std::string tip;     // "": none
+        const char* dialog;  // its key
     } cases[] = {
-        {"VIP too low", 1, 0, {{"a", "A", 2}}, "VIP 2 helps all", nullptr},
-        {"no friend yet", 2, 0, {{"a", "A", 2}, {"b", "B", 3}}, "@ally_6", nullptr},
-        {"one help's copper", 2, 99, {{"a", "A"}, {"b", "B"}}, nullptr, "@no_resource_25"},
+        {"VIP too low", 1, 0, {{"a", "A", 2}}, "Perfect evolution opens at VIP level 2.", nullptr},
+        {"no friend yet", 2, 0, {{"a", "A", 2}, {"b", "B", 3}}, tide::test::shippedText("@ally_6"), nullptr},
+        {"one help's copper", 2, 99, {{"a", "A"}, {"b", "B"}}, "", "@no_resource_25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,10 +353,11 @@ TEST_F(FriendLayerTest, BatchHelpChecksInOrderBeforeItAsks)
         FriendLayer* layer = openFriends();
         ASSERT_TRUE(press("RefurbishOpponentBtn"));
         ASSERT_TRUE(settle());
-        if (c.tip != nullptr) {
+        if (!c.tip.empty()) {
             EXPECT_EQ(c.tip, overlay_test::tipText());
         }
-        EXPECT_EQ(c.dialog != nullptr ? Names{c.dialog} : Names{}, overlay_test::dialogTexts());
+        EXPECT_EQ(c.dialog != nullptr ? Names{tide::test::shippedText(c.dialog)} : Names{},
+                  overlay_test::dialogTexts());
         EXPECT_TRUE(calls("rfriend.batch_help").empty());
         if (c.dialog != nullptr) {
             overlay_test::pressDialog();
@@ -374,24 +370,26 @@ TEST_F(FriendLayerTest, BatchHelpChecksInOrderBeforeItAsks)
 TEST_F(FriendLayerTest, BatchHelpRepliesMarkTheHelpedCardsOrSayWhyNot)
 {
     startServer();
-    texts["@pop_friend_3"] = "{0} helped for {1}";
     FriendTable["friend"]["award"]["num"] = "50";
     const std::vector<Friend> friends = {
         {"a", "A"}, {"b", "B", 2}, {"c", "C"}, {"d", "D"}, {"e", "E", 1, 0, 10, 0, "card_1001", 1}};
     struct Case {
         const char* name;
         const char* reply;
-        const char* tip;
+        std::string tip;
         std::vector<int> helpedCards;
     } cases[] = {
         {"helped",
          R"({"code": 0, "data": {"error": 0, "help_ids": ["a", "b", "c", "d", "e"]}})",
-         "5 helped for 250",
+         "Friends helped: 5. Honour earned: 250.",
          {0, 2, 3, 4}},
         {"nobody", R"({"code": 0, "data": {"error": 0, "help_ids": []}})", "", {4}},
-        {"all helped today", R"({"code": 0, "data": {"error": 2}})", "@pop_friend_4", {4}},
-        {"short", R"({"code": 0, "data": {"error": 4}})", "@pop_noresources", {4}},
-        {"other", R"({"code": 0, "data": {"error": 9}})", "refused(rfriend.batch_help:9)", {4}},
+        {"all helped today", R"({"code": 0, "data": {"error": 2}})", tide::test::shippedText("@pop_friend_4"), {4}},
+        {"short", R"({"code": 0, "data": {"error": 4}})", tide::test::shippedText("@pop_noresources"), {4}},
+        {"other",
+         R"({"code": 0, "data": {"error": 9}})",
+         tide::test::shippedText("@connect_error_7") + "(rfriend.batch_help:9)",
+         {4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include "shell/kit/RecordView.h"
 #include "state/player/PlayerRecord.h"
 #include "tests/screens/social/SeaEventTestSupport.h"
+#include "tests/support/ContentTexts.h"
 #include "tests/support/LogCapture.h"
 
 namespace social_test {
@@ -34,15 +35,7 @@ constexpr char kFourMonsters[] = R"({"code": 0, "data": {"error": 0, "monster_li
 
 class FriendMonsterTabTest : public SocialTest {
 protected:
-    void SetUp() override
-    {
-        SocialTest::SetUp();
-        texts["@friend_boss_7"] = "{0}:{1}:{2}";
-        texts["@friend_boss_8"] = " left";
-        texts["@friend_boss_10"] = "every {0}h";
-        texts["@friend_boss_11"] = "top {0} share";
-        texts["@card_name_kraken"] = "The Kraken";
-    }
+    void SetUp() override { SocialTest::SetUp(); }
 
     FriendLayer* openOnMonsterTab(const std::string& monsters)
     {
@@ -81,7 +74,8 @@ TEST_F(FriendMonsterTabTest, TheRowsComeOneAFrameWithTheirBarsTextsAndTheBadge)
 {
     FriendLayer* layer = openOnMonsterTab(kFourMonsters);
     EXPECT_EQ(3, layer->getCurrentTab());
-    EXPECT_EQ("every 24h", textAt(named("FriendLayer.FrameNode"), {31, 0}));
+    EXPECT_EQ("Rank awards are shared out every 24 hours to the hunters who struck hardest.",
+              textAt(named("FriendLayer.FrameNode"), {31, 0}));
     EXPECT_FALSE(named("FriendLayer.EmptyMonstersHint")->isVisible());
     const std::size_t before = rows(layer).size();
     frame();
@@ -93,9 +87,9 @@ TEST_F(FriendMonsterTabTest, TheRowsComeOneAFrameWithTheirBarsTextsAndTheBadge)
     // The living monster: its time once, its face, no award mark.
     EXPECT_EQ("Sable", textAt(built[2], {0, 0, 2}));
     EXPECT_EQ("16", textAt(built[2], {0, 1, 3}));
-    EXPECT_EQ("The Kraken", textAt(built[2], {0, 1, 4}));
+    EXPECT_EQ(tide::test::shippedText("@card_name_kraken"), textAt(built[2], {0, 1, 4}));
     EXPECT_EQ("300/1200", textAt(built[2], {0, 1, 5}));
-    EXPECT_EQ("01:02:05 left", textAt(built[2], {0, 1, 6}));
+    EXPECT_EQ("Escapes in 01:02:05 — hunt it down!", textAt(built[2], {0, 1, 6}));
     EXPECT_TRUE(visibleAt(built[2], {0, 3, 1}));
     EXPECT_FALSE(visibleAt(built[2], {0, 3, 2}));
     EXPECT_FALSE(visibleAt(built[2], {0, 1, 2}));
@@ -104,7 +98,7 @@ TEST_F(FriendMonsterTabTest, TheRowsComeOneAFrameWithTheirBarsTextsAndTheBadge)
 
     // A gone monster: the rank award's text and mark; a boss the table lacks has no name, and
     // no maximum hit points an empty bar.
-    EXPECT_EQ("top 3 share", textAt(built[0], {0, 1, 6}));
+    EXPECT_EQ("Gone. The top 3 hunters share its rank award.", textAt(built[0], {0, 1, 6}));
     EXPECT_TRUE(visibleAt(built[0], {0, 1, 2}));
     EXPECT_TRUE(visibleAt(built[0], {0, 3, 2}));
     EXPECT_EQ("", textAt(built[3], {0, 1, 4}));
@@ -114,7 +108,7 @@ TEST_F(FriendMonsterTabTest, TheRowsComeOneAFrameWithTheirBarsTextsAndTheBadge)
     EXPECT_TRUE(named("FriendLayer.SeaMonsterBadge")->isVisible());
     EXPECT_EQ("2", textAt(named("FriendLayer.SeaMonsterBadge"), {1}));
     seconds(3.0f);
-    EXPECT_EQ("01:02:05 left", textAt(built[2], {0, 1, 6})) << "the time is a snapshot";
+    EXPECT_EQ("Escapes in 01:02:05 — hunt it down!", textAt(built[2], {0, 1, 6})) << "the time is a snapshot";
 }
 
 TEST_F(FriendMonsterTabTest, WithoutMonstersTheHintShowsAndNoRowIsBuilt)
@@ -123,7 +117,8 @@ TEST_F(FriendMonsterTabTest, WithoutMonstersTheHintShowsAndNoRowIsBuilt)
     frames(3);
     EXPECT_TRUE(named("FriendLayer.EmptyMonstersHint")->isVisible());
     EXPECT_TRUE(rows(layer).empty());
-    EXPECT_EQ("every 24h", textAt(named("FriendLayer.FrameNode"), {31, 0}));
+    EXPECT_EQ("Rank awards are shared out every 24 hours to the hunters who struck hardest.",
+              textAt(named("FriendLayer.FrameNode"), {31, 0}));
     EXPECT_FALSE(named("FriendLayer.SeaMonsterBadge")->isVisible());
 }
 
@@ -152,14 +147,13 @@ TEST_F(FriendMonsterTabTest, ALivingMonsterIsLoadedAndOpensTheFightOverTheFriend
 
 TEST_F(FriendMonsterTabTest, AMonsterGoneMeanwhileReloadsBothListsOntoThisTab)
 {
-    texts["@friend_boss_5"] = "sailed away";
     FriendLayer* layer = openOnMonsterTab(kFourMonsters);
     frames(5);
     reply("monster.get_monster", R"({"code": 0, "data": {"error": 1}})");
     reply("rfriend.get_monster_list", R"({"code": 0, "data": {"error": 0, "monster_list": []}})");
     ASSERT_TRUE(press(rowButton(layer, 2)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("sailed away", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@friend_boss_5"), overlay_test::tipText());
     EXPECT_EQ(2u, calls("rfriend.get_list").size());
     EXPECT_EQ(2u, calls("rfriend.get_monster_list").size());
     EXPECT_EQ(nullptr, findOpenScreen("CrusadeMonsterLayer"));
@@ -172,20 +166,19 @@ TEST_F(FriendMonsterTabTest, AMonsterGoneMeanwhileReloadsBothListsOntoThisTab)
 
 TEST_F(FriendMonsterTabTest, ARankAwardTakenRemovesItsRowAndRecountsTheBadge)
 {
-    texts["@friend_boss_12"] = "already claimed";
     FriendLayer* layer = openOnMonsterTab(kFourMonsters);
     frames(5);
     reply("monster.gain_rank_award", R"([{"code": 0, "data": {"error": 3}},
         {"code": 0, "data": {"error": 0, "award_list": [{"type": "gold", "key": "gold", "num": 30}]}}])");
     ASSERT_TRUE(press(rowButton(layer, 1)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("already claimed", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@friend_boss_12"), overlay_test::tipText());
     EXPECT_EQ(4u, rows(layer).size()) << "the row stays";
 
     ASSERT_TRUE(press(rowButton(layer, 1)));
     ASSERT_TRUE(settle());
     EXPECT_EQ((Names{"[502]", "[502]"}), calls("monster.gain_rank_award"));
-    EXPECT_NE("already claimed", overlay_test::tipText()) << "the awards' tip";
+    EXPECT_NE(tide::test::shippedText("@friend_boss_12"), overlay_test::tipText()) << "the awards' tip";
     frames(5);
     ASSERT_EQ(3u, rows(layer).size());
     EXPECT_EQ("Sable", textAt(rows(layer)[1], {0, 0, 2}));
@@ -195,7 +188,6 @@ TEST_F(FriendMonsterTabTest, ARankAwardTakenRemovesItsRowAndRecountsTheBadge)
 
 TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndKeptButShowsNoLineInTheTip)
 {
-    texts["@friend_boss_12"] = "already claimed";
     FriendLayer* layer = openOnMonsterTab(kFourMonsters);
     frames(5);
     reply("monster.gain_rank_award", R"([{"code": 0, "data": {"error": 0, "award_list": [
@@ -209,9 +201,10 @@ TEST_F(FriendMonsterTabTest, ARankAwardOfATypeTheAwardTableLacksIsNamedAndKeptBu
         tip = overlay_test::tipText();
         logged = log.text();
     }
-    EXPECT_NE(std::string::npos, logged.find(
-                  "replies: monster.gain_rank_award data \"award_list\"[] \"type\" is \"pearl\", an award type the "
-                  "award table lacks; kept as sent"))
+    EXPECT_NE(
+        std::string::npos,
+        logged.find("replies: monster.gain_rank_award data \"award_list\"[] \"type\" is \"pearl\", an award type the "
+                    "award table lacks; kept as sent"))
         << logged;
     EXPECT_EQ(RisingTextLayer::formatAwardLine(RecordView(json(R"({"type": "gold", "key": "gold", "num": 30})"))), tip);
     frames(5);

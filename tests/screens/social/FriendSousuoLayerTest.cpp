@@ -14,6 +14,7 @@
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
+#include "tests/support/ContentTexts.h"
 
 namespace social_test {
 namespace {
@@ -34,7 +35,6 @@ protected:
     void SetUp() override
     {
         SocialTest::SetUp();
-        texts["@connect_error_7"] = "refused";
         startServer();
         reply("rfriend.rand_list", kRandomPlayers);
         hub = RecordingHub::create();
@@ -125,7 +125,7 @@ TEST_F(FriendSousuoLayerTest, AnInvitationMarksTheRowAndOnlyANewPlayerJoinsTheFr
     seconds(1.0f);
     ASSERT_TRUE(press(inviteOf(search, 0)));
     ASSERT_TRUE(settle());
-    EXPECT_EQ("@pop_friend_1", overlay_test::tipText());
+    EXPECT_EQ(tide::test::shippedText("@pop_friend_1"), overlay_test::tipText());
     EXPECT_EQ("Corin:invite", looks(search)[0]);
 
     ASSERT_TRUE(press(inviteOf(search, 0)));

@@ -5,11 +5,11 @@
 
 #include "engine/core/TDArray.h"
 #include "engine/layouts/TDNodeLoaderLibrary.h"
-#include "foundation/TextLookup.h"
 #include "shell/kit/ChapterSession.h"
 #include "state/scene/PlayerLoadData.h"
 #include "state/scene/SceneKind.h"
 #include "state/scene/SceneLoadSteps.h"
+#include "tests/shell/ShippedTextLookup.h"
 #include "tests/support/FixtureData.h"
 #include "tests/support/SingletonResets.h"
 
@@ -52,14 +52,12 @@ void SocialTest::SetUp()
 {
     ScreenTest::SetUp();
     tide::test::loadDemoData();
-    setTextLookup([this](const std::string& key) {
-        auto found = texts.find(key);
-        return found != texts.end() ? found->second : key;
-    });
+    shell_test::useShippedTexts(&texts);
 }
 
 void SocialTest::TearDown()
 {
+    shell_test::expectOnlyKeysTheContentLacks(texts);
     standIns.restore();
     ScreenTest::TearDown();
 }

@@ -15,9 +15,9 @@
 #include "tests/support/StandinSession.h"
 
 // The friends screen and its pop-ups on the headless context over the built bundle and the
-// demo's data (tables, the returning player), with texts read as their keys unless a test sets
-// them, and requests answered by the stand-in server from replies each test writes (the replies
-// merge into the live record as the game's do).
+// demo's data (tables, the returning player), with the shipped texts (a key the content lacks
+// reads as itself unless a test sets it), and requests answered by the stand-in server from
+// replies each test writes (the replies merge into the live record as the game's do).
 namespace social_test {
 
 using Names = std::vector<std::string>;
@@ -70,7 +70,8 @@ protected:
     static void installFriends(const std::vector<Friend>& friends);
     static JsonCore::Value json(const std::string& text);
 
-    // The texts the look-up answers; any other key reads as itself.
+    // Texts of keys the content lacks, which the look-up answers first; then come the shipped
+    // texts, and any other key reads as itself.
     std::map<std::string, std::string> texts;
     tide::test::CatalogueStandIns standIns;
 

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         TasksTest::SetUp();
-        texts = {{"@pop_common_itemBar_full", "The storehouse is full."}};
         const std::string five =
             "{" + grade(1) + "," + grade(2) + "," + grade(3) + "," + grade(4) + "," +
             grade(5,
@@ -155,7 +154,7 @@ TEST_F(AchievementLayerTest, TheBagCheckAndTheAwardDetailOfTheRowsGrade)
     AchievementLayer* list = openAchievements();
     frames(8);
     ASSERT_TRUE(press(claimOf(list, 0)));
-    EXPECT_EQ("The storehouse is full.", tip()) << "two item awards, room for one";
+    EXPECT_EQ(tide::test::shippedText("@pop_common_itemBar_full"), tip()) << "two item awards, room for one";
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{}, calls());
 

@@ -20,10 +20,6 @@ protected:
     void SetUp() override
     {
         TasksTest::SetUp();
-        texts = {{"@daily_task_desc", "Finish tasks every day."},
-                 {"@task_tips", "Your tasks moved on."},
-                 {"@pop_common_itemBar_full", "The storehouse is full."},
-                 {"@pop_common_cardBar_full", "The card bag is full."}};
         const char* link = "'link_type':'1','link_window':'castle_info'";
         setDailyTasks({task("1", "3", link, "[]"), task("2", "5", link),
                        task("3", "2", link,
@@ -75,7 +71,7 @@ TEST_F(DailyTaskLayerTest, RowsInTableOrderWithTheirControlsAndAwards)
     DailyTaskLayer* tasks = openTasks();
     ASSERT_NE(nullptr, tasks);
     EXPECT_EQ(Texts{}, tasks->unboundNames());
-    EXPECT_EQ("Finish tasks every day.", textAt(tasks, {0, 1}));
+    EXPECT_EQ(tide::test::shippedText("@daily_task_desc"), textAt(tasks, {0, 1}));
     EXPECT_EQ((Texts{"@task_2 (5/5) claim 1", "@task_3 (1/2) go 2", "@task_4 (1/1) claimed 3", "@task_5 (0/1) go 0",
                      "@task_6 (4/9) go 1"}),
               rowTexts(tasks));
@@ -91,7 +87,7 @@ TEST_F(DailyTaskLayerTest, AnEmptySectionListsNothing)
     DailyTaskLayer* tasks = openTasks();
     ASSERT_NE(nullptr, tasks);
     EXPECT_TRUE(rowsOf(tasks).empty());
-    EXPECT_EQ("Finish tasks every day.", textAt(tasks, {0, 1}));
+    EXPECT_EQ(tide::test::shippedText("@daily_task_desc"), textAt(tasks, {0, 1}));
 }
 
 TEST_F(DailyTaskLayerTest, AClaimChecksTheBagsItemsFirst)
@@ -102,9 +98,9 @@ TEST_F(DailyTaskLayerTest, AClaimChecksTheBagsItemsFirst)
     startServer({{"rdailytask.award", "{'code':0,'data':{'error':0}}"}});
     DailyTaskLayer* tasks = openTasks();
     ASSERT_TRUE(press(rowButton(tasks, 0, 2)));
-    EXPECT_EQ("The storehouse is full.", tip());
+    EXPECT_EQ(tide::test::shippedText("@pop_common_itemBar_full"), tip());
     ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
-    EXPECT_EQ("The card bag is full.", tip()) << "the card award of task 4";
+    EXPECT_EQ(tide::test::shippedText("@pop_common_cardBar_full"), tip()) << "the card award of task 4";
     record().maxItemCount += 1;
     record().maxCardCount += 1;
     ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
@@ -137,7 +133,7 @@ TEST_F(DailyTaskLayerTest, ClaimRepliesMarkTheRowRebuildOrLeaveIt)
     ASSERT_TRUE(press(rowButton(tasks, 1, 2)));
     ASSERT_TRUE(settle());
     frame();
-    EXPECT_EQ("Your tasks moved on.", tip());
+    EXPECT_EQ(tide::test::shippedText("@task_tips"), tip());
     EXPECT_EQ((Texts{"@task_1 (0/3) go 0", "@task_2 (5/5) claimed 1", "@task_6 (0/9) go 1"}), rowTexts(tasks));
     EXPECT_EQ((Texts{"BuildingPromotionLayer"}), standIns.loaded) << "no level gained since";
 }

@@ -14,6 +14,7 @@
 #include "shell/kit/GameEditBox.h"
 #include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/shell/ShippedTextLookup.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts = {{"@set_question_error_1", "Write your question first."}};
+        shell_test::useShippedTexts();
     }
     GmQuestionLayer* openFeedback()
     {
@@ -129,7 +130,7 @@ TEST_F(GmQuestionLayerTest, AQuestionIsSentWithItsKindAndClearedOnlyWhenTaken)
     startServer({{"feedback.send", "[{'code':0,'data':{'error':5}},{'code':0,'data':{'error':0}}]"}});
     GmQuestionLayer* feedback = openFeedback();
     press("SubmitBtn");
-    EXPECT_EQ("Write your question first.", tip());
+    EXPECT_EQ(tide::test::shippedText("@set_question_error_1"), tip());
     ASSERT_TRUE(settle());
     EXPECT_EQ(Texts{}, calls());
 

@@ -29,9 +29,6 @@ protected:
     {
         TasksTest::SetUp();
         currentSceneKind = -1;
-        texts = {{"@castle_unlock", "From level {0}."},
-                 {"@magic_4_desc", "Your mana is full."},
-                 {"@linkinfo_2", "Not there yet."}};
         for (const char* name : {"CastleInfoLayer", "SmithyBGLayer", "ManaFosterLayer", "ManaAwardLayer",
                                  "ChooseCardLayer", "FriendLayer", "CardsDevelopBGLayer", "CustomsPassLayer"}) {
             standIns.standIn(name);
@@ -136,7 +133,7 @@ TEST_F(JumpLinksTest, TheSecondFosteringScreenSitsInsideTheFirstUnlessTheManaIsF
     frames(2);
     ASSERT_TRUE(press(firstChildAt(rowsOf(pagesOf<DailyTaskLayer>(taskFrame()).at(0)).at(0), {0, 5, 0})));
     EXPECT_EQ(Texts{"ManaFosterLayer"}, standIns.loaded);
-    EXPECT_EQ("Your mana is full.", tip());
+    EXPECT_EQ(tide::test::shippedText("@magic_4_desc"), tip());
 }
 
 TEST_F(JumpLinksTest, SceneAndChapterJumpsKeepTheFrameAsTheirSource)
@@ -163,7 +160,7 @@ TEST_F(JumpLinksTest, AChapterJumpMarksTheLinkForTheFramesReturn)
 TEST_F(JumpLinksTest, LocksAnUnheldChapterAndAMissingTargetLeaveTheFrame)
 {
     goTo("'link_type':'0','chapter_key':'chapter_9','mission_key':''");
-    EXPECT_EQ("Not there yet.", tip());
+    EXPECT_EQ(tide::test::shippedText("@linkinfo_2"), tip());
     EXPECT_EQ(-1, currentSceneKind);
     EXPECT_NE(nullptr, taskFrame());
     taskFrame()->removeFromParentAndCleanup(true);
@@ -171,7 +168,7 @@ TEST_F(JumpLinksTest, LocksAnUnheldChapterAndAMissingTargetLeaveTheFrame)
 
     const int friends = menuUnlockLevel("friend");
     goTo("'link_type':'1','link_window':'friend'", false, friends - 1);
-    EXPECT_EQ("From level " + std::to_string(friends) + ".", tip());
+    EXPECT_EQ("Opens when the castle reaches level " + std::to_string(friends) + ".", tip());
     EXPECT_NE(nullptr, taskFrame());
     taskFrame()->removeFromParentAndCleanup(true);
 

@@ -10,12 +10,13 @@
 #include "data/ConfigTable.h"
 #include "data/StarPowerTables.h"
 #include "data/SummonTables.h"
+#include "foundation/GameUtils.h"
 #include "screens/tasks/PlayerCardFacts.h"
 #include "screens/tasks/PlayerInfoLayer.h"
-#include "foundation/GameUtils.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/shell/ShippedTextLookup.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
-        texts = {{"@info_2", "{0} free"}, {"@info_3", "Rank {0}"}, {"@pop_timestring", "{0}d {1}:{2}:{3}"}};
+        shell_test::useShippedTexts();
         // No point due unless a test makes one.
         record().nextCompassEndTime = getCurrentSeconds() + 600;
         record().finishCompassEndTime = getCurrentSeconds() + 3661;
@@ -147,7 +148,7 @@ TEST_F(PlayerInfoLayerTest, TheCardShowsTheRecord)
     EXPECT_EQ("8/10", shownText("Compasslabel"));
     EXPECT_EQ("40/60", shownText("EnergyLabel"));
     EXPECT_EQ("61%", shownText("WinRateLabel"));
-    EXPECT_EQ("Rank 7", shownText("RankingLabel"));
+    EXPECT_EQ("Ladder rank 7", shownText("RankingLabel"));
     EXPECT_EQ("50", shownText("CardLevelCapLabel"));
     EXPECT_EQ("30", shownText("LevelValueLabel"));
     EXPECT_EQ(std::to_string(player_card::lineupHitPoints(record())), shownText("HPLabel"));
@@ -197,7 +198,7 @@ TEST_F(PlayerInfoLayerTest, SummonSlotsFollowTheClock)
         EXPECT_EQ(!c.free, visibleAt(summonSlot(c.slot), {4})) << c.slot;
         EXPECT_EQ(c.text, textAt(summonSlot(c.slot), {c.free ? 3 : 4, 0})) << c.slot;
     }
-    EXPECT_EQ("@summon_name_2", textAt(summonSlot(1), {0}));
+    EXPECT_EQ(tide::test::shippedText("@summon_name_2"), textAt(summonSlot(1), {0}));
     EXPECT_EQ(3, SummonTable.find("slot_2")->free) << "the player's free count goes into the table's row";
 
     // The wait ends, but slot_3's one free summon is used: it waits on; another free comes.

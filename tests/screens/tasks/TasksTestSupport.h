@@ -9,9 +9,11 @@
 #include "engine/layouts/HGVList.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
+#include "tests/shell/ShippedTextLookup.h"
 
-// The task frame and its two lists over the demo's tables and returning player, with the task
-// and achievement tables and the player's tasks and achievements as each test writes them.
+// The task frame and its two lists over the demo's tables and returning player and the shipped
+// texts, with the task and achievement tables and the player's tasks and achievements as each
+// test writes them.
 namespace tasks_test {
 
 class TasksTest : public activities_test::ActivitiesTest {
@@ -19,6 +21,8 @@ protected:
     void SetUp() override
     {
         ActivitiesTest::SetUp();
+        // The tables the tests write name keys of their own, which read as themselves.
+        shell_test::useShippedTexts();
         m_dailyTasks = DailyTaskTable;
         m_dailyOrder = DailyTaskOrderTable;
         m_achievements = AchievementTable;
