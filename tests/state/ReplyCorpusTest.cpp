@@ -57,6 +57,18 @@ protected:
         return std::string();
     }
 
+    // A row says what the record then holds, or why it holds nothing the reply changed.
+    static std::string holdsSaid(const Value& holds, const Value& reason)
+    {
+        if (holds.getType() != JsonCore::kObject) {
+            return "the row has no \"holds\" object; ";
+        }
+        if (holds.getObject().getSize() == 0 && (reason.getType() != JsonCore::kString || reason.getString().empty())) {
+            return "the row holds nothing and gives no \"reason\"; ";
+        }
+        return std::string();
+    }
+
     // Sends one row through the road; "" when it passed as it should, else what went wrong.
     std::string sendRow(const std::string& requestName, const Value& row)
     {
@@ -106,6 +118,7 @@ protected:
         if (response->getNotice() != notice) {
             wrong += "the check changed its notice to " + tide::test::jsonText(response->getNotice()) + "; ";
         }
+        wrong += holdsSaid(member("holds"), member("reason"));
         wrong += tide::test::viewMismatch(tide::test::recordView(live), member("holds"));
         response->release();
         request->release();
@@ -127,6 +140,52 @@ TEST_F(ReplyCorpusTest, EveryReplyTheGameReadsHasItsFileAndEveryFileARequest)
         if (file.path().extension() == ".json") {
             EXPECT_NE(std::find(names.begin(), names.end(), stem), names.end())
                 << stem << " is no request the game reads";
+        }
+    }
+}
+
+TEST_F(ReplyCorpusTest, ANullHoldsOnlyBelowAParentTheRecordHasAndEveryRowSaysWhatItHolds)
+{
+    const Value view = tide::test::recordView(loadFixturePlayer());
+    const struct {
+        const char* holds;
+        const char* wrong;  // "" where the row passes
+    } cases[] = {
+        {"{'cards.17': null, 'newCardIds.0': null, 'castle.gone': null}", ""},
+        {"{'card.17': null}", "card.17 has no parent"},
+        {"{'cards.17.level': null}", "cards.17.level has no parent"},
+        {"{'copper.x': null}", "copper.x has no parent"},
+        {"{'newCardIds.first': null}", "newCardIds.first has no parent"},
+        {"{'coper': null}", "coper has no parent"},
+        {"{'cards.3.key': 'card_1001'}", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        const std::string wrong = tide::test::viewMismatch(view, tide::test::json(c.holds));
+        if (*c.wrong == '\0') {
+            EXPECT_EQ("", wrong);
+        } else {
+            EXPECT_NE(std::string::npos, wrong.find(c.wrong)) << wrong;
+        }
+    }
+
+    const struct {
+        const char* row;
+        const char* wrong;
+    } rows[] = {
+        {"{'data': {'error': 2}}", "no \"holds\" object"},
+        {"{'data': {'error': 2}, 'holds': []}", "no \"holds\" object"},
+        {"{'data': {'error': 2}, 'holds': {}}", "gives no \"reason\""},
+        {"{'data': {'error': 2}, 'holds': {}, 'reason': ''}", "gives no \"reason\""},
+        {"{'data': {'error': 2}, 'holds': {}, 'reason': 'a refusal changes nothing'}", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const std::string wrong = sendRow(plainRequest(), tide::test::json(r.row));
+        if (*r.wrong == '\0') {
+            EXPECT_EQ("", wrong);
+        } else {
+            EXPECT_NE(std::string::npos, wrong.find(r.wrong)) << wrong;
         }
     }
 }
