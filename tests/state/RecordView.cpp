@@ -117,9 +117,22 @@ Value recordView(const PlayerRecord& r)
         {"maxUnionNum", r.maxUnionNum},
         {"fight", r.fight},
         {"firstOpenWitchSlot", r.firstOpenWitchSlot},
+        {"lastLevel", r.lastLevel},
+        {"levelGain", r.levelGain},
+        {"nextCompassEndTime", r.nextCompassEndTime},
+        {"finishCompassEndTime", r.finishCompassEndTime},
+        {"labResearchEndTime", r.labResearchEndTime},
     };
     for (const auto& [name, number] : numbers) {
         view[name] = Value(number);
+    }
+    const std::pair<const char*, bool> flags[] = {
+        {"hasCastle", r.hasCastle}, {"hasDock", r.hasDock},     {"shipUnlocked", r.shipUnlocked},
+        {"hasTower", r.hasTower},   {"hasTavern", r.hasTavern}, {"hasSmithy", r.hasSmithy},
+        {"hasLab", r.hasLab},       {"hasMarket", r.hasMarket},
+    };
+    for (const auto& [name, flag] : flags) {
+        view[name] = Value(flag);
     }
     view["roleId"] = Value(r.roleId);
     view["name"] = Value(r.name);

@@ -1,7 +1,9 @@
 // Each reply as the game's design gives it, in every form the design allows, goes through the
 // real road (check, merge, handler) without a line and without a change, and leaves the record
 // holding what the design says. The mirror of the generated hostile test: the two walk one table
-// of requests.
+// of requests. A row starts from the fixture player, from an empty record ("start": "empty") or
+// from the fixture player after an earlier sound reply ("start": {"data": ..., "notice": ...}); a
+// row that holds nothing says why ("reason").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +83,19 @@ protected:
         if (start == row.getObject().getEnd() || start->second != Value("empty")) {
             loadFixturePlayer();
         }
+        std::string wrong;
+        if (start != row.getObject().getEnd() && start->second.getType() == JsonCore::kObject) {
+            // A start of its own: the fixture player after an earlier sound reply, so that a row
+            // can show what it leaves of a record a success would change.
+            Value earlier = start->second;
+            const Value earlierData = earlier["data"].isNull() ? Value(JsonCore::Object()) : earlier["data"];
+            const std::string logged = sendReply(plainRequest(), earlierData, earlier["notice"]);
+            if (!logged.empty()) {
+                wrong += "its start logged: " + logged + "; ";
+            }
+        } else if (start != row.getObject().getEnd() && start->second != Value("empty")) {
+            wrong += "its \"start\" is neither \"empty\" nor an earlier reply; ";
+        }
         forgetReplyFaults();
 
         const auto member = [&row](const char* key) {
@@ -102,7 +117,6 @@ protected:
         response->setData(data);
         response->setNotice(notice);
 
-        std::string wrong;
         LogCapture log;
         const bool read = ReleaseService::dispatchResponse(response);
         const std::vector<std::string> lines = log.linesFrom("replies: ");
@@ -178,6 +192,12 @@ TEST_F(ReplyCorpusTest, ANullHoldsOnlyBelowAParentTheRecordHasAndEveryRowSaysWha
         {"{'data': {'error': 2}, 'holds': {}}", "gives no \"reason\""},
         {"{'data': {'error': 2}, 'holds': {}, 'reason': ''}", "gives no \"reason\""},
         {"{'data': {'error': 2}, 'holds': {}, 'reason': 'a refusal changes nothing'}", ""},
+        {"{'start': {'notice': {'cards': {'9': {'lock': 1}}}}, 'data': {'error': 2}, 'holds': {'cards.9.lock': 1}}",
+         ""},
+        {"{'start': {'notice': {'cards': {'9': {'lock': 'x'}}}}, 'data': {'error': 2}, 'holds': {'cards.9.key': "
+         "'card_2001'}}",
+         "its start logged"},
+        {"{'start': 'fixture', 'data': {'error': 2}, 'holds': {'copper': 125500}}", "neither"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
