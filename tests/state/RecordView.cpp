@@ -64,6 +64,22 @@ Value at(const Value& root, const std::string& path)
     return *here;
 }
 
+// Whether the member a path names could be there: its parent is an object or a list of the
+// view. A null expected below a mistyped name would otherwise hold whatever the record holds.
+bool hasParent(const Value& root, const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) {
+        return root.getType() == JsonCore::kObject && root.getObject().find(path) != root.getObject().getEnd();
+    }
+    const Value parent = at(root, path.substr(0, dot));
+    const std::string last = path.substr(dot + 1);
+    if (parent.getType() == JsonCore::kArray) {
+        return !last.empty() && last.find_first_not_of("0123456789") == std::string::npos;
+    }
+    return parent.getType() == JsonCore::kObject;
+}
+
 }  // namespace
 
 Value recordView(const PlayerRecord& r)
@@ -101,9 +117,22 @@ Value recordView(const PlayerRecord& r)
         {"maxUnionNum", r.maxUnionNum},
         {"fight", r.fight},
         {"firstOpenWitchSlot", r.firstOpenWitchSlot},
+        {"lastLevel", r.lastLevel},
+        {"levelGain", r.levelGain},
+        {"nextCompassEndTime", r.nextCompassEndTime},
+        {"finishCompassEndTime", r.finishCompassEndTime},
+        {"labResearchEndTime", r.labResearchEndTime},
     };
     for (const auto& [name, number] : numbers) {
         view[name] = Value(number);
+    }
+    const std::pair<const char*, bool> flags[] = {
+        {"hasCastle", r.hasCastle}, {"hasDock", r.hasDock},     {"shipUnlocked", r.shipUnlocked},
+        {"hasTower", r.hasTower},   {"hasTavern", r.hasTavern}, {"hasSmithy", r.hasSmithy},
+        {"hasLab", r.hasLab},       {"hasMarket", r.hasMarket},
+    };
+    for (const auto& [name, flag] : flags) {
+        view[name] = Value(flag);
     }
     view["roleId"] = Value(r.roleId);
     view["name"] = Value(r.name);
@@ -174,7 +203,9 @@ std::string viewMismatch(const Value& view, const Value& holds)
     std::string mismatch;
     for (auto it = holds.getObject().getBegin(); it != holds.getObject().getEnd(); ++it) {
         const Value found = at(view, it->first);
-        if (found != it->second) {
+        if (it->second.isNull() && !hasParent(view, it->first)) {
+            mismatch += it->first + " has no parent in the record, so its null tells nothing; ";
+        } else if (found != it->second) {
             mismatch += it->first + " holds " + compact(found) + " where " + compact(it->second) + " was expected; ";
         }
     }
