@@ -113,7 +113,7 @@ TEST_F(PromoteHeroLayerTest, ALockedEntryTellsItsUnlockLevelEveryTimeAndTheAdvic
     loadShippedTexts();
     const char* const tips[] = {"Opens when the castle reaches level 3.", "Opens when the castle reaches level 6.",
                                 "The smithy opens when the castle reaches level 8.",
-                                "Troop training opens at level 10.",
+                                "This opens at level 10.",
                                 "The laboratory opens when the castle reaches level 12."};
     struct Case {
         int level;

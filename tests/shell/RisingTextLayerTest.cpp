@@ -256,7 +256,7 @@ TEST_F(RisingTextLayerTest, AwardsBecomeOneLineEach)
         std::string line;
     };
     const Case cases[] = {
-        {R"({"type":"copper","num":50})", "The dock's crews brought in 50 copper."},
+        {R"({"type":"copper","num":50})", "+50 copper"},
         {R"({"type":"mana","num":"7"})", "+7 mana"},
         {R"({"type":"card","key":"anne","num":1})", "Anne x 1"},
         {R"({"type":"card","key":"nobody","num":1})", " x 1"},
@@ -272,11 +272,11 @@ TEST_F(RisingTextLayerTest, AwardsBecomeOneLineEach)
 
     RisingTextLayer* layer = RisingTextLayer::sharedRisingTextLayer();
     layer->showAwards(award(R"([{"type":"copper","num":50},{"type":"card","key":"anne","num":1}])"), 0);
-    EXPECT_EQ(std::string("The dock's crews brought in 50 copper.\nAnne x 1"),
+    EXPECT_EQ(std::string("+50 copper\nAnne x 1"),
               labelOf(layer->getTipContainer())->getString());
     // A line the tip cannot name still breaks the line after the one before.
     layer->showAwards(award(R"([{"type":"copper","num":50},{"type":"gold","num":9}])"), 0);
-    EXPECT_EQ(std::string("The dock's crews brought in 50 copper.\n"), labelOf(layer->getTipContainer())->getString());
+    EXPECT_EQ(std::string("+50 copper\n"), labelOf(layer->getTipContainer())->getString());
     layer->showAwards(award(R"({"type":"mana","num":4})"), 2);
     EXPECT_EQ(std::string("+4 mana"), labelOf(layer->getTipContainer())->getString());
     layer->showAwards(award(R"({"type":"mana","num":4})"), 7);

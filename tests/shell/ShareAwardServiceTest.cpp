@@ -95,7 +95,7 @@ TEST_F(ShareAwardServiceTest, TheReplyShowsItsAwardsOrTheThanks)
         std::string tip;
         const char* logged;
     } cases[] = {
-        {"two awards", "The dock's crews brought in 50 copper.\n+7 mana", ""},
+        {"two awards", "+50 copper\n+7 mana", ""},
         {"an empty award list", thanks, ""},
         {"a refusal, which reads as a share without award", thanks, ""},
         {"awards sent as an object, which reads as none", thanks,

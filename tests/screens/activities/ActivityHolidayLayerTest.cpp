@@ -107,7 +107,7 @@ TEST_F(ActivityHolidayLayerTest, AnExchangeIsCheckedForTheBagsThenWhatIsLeftThen
         {"the storehouse full, before all else", 1, items, cards, shippedText("@pop_mana_2")},
         {"the card bag full", 1, items + 1, cards, shippedText("@pop_mana_3")},
         {"no exchange left, though nothing is asked", 1, items + 1, cards + 1, shippedText("@match_shop_no_times")},
-        {"the third cost short", 0, items + 1, cards + 1, "Not enough Copper to train."},
+        {"the third cost short", 0, items + 1, cards + 1, "Not enough Copper."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -160,14 +160,14 @@ TEST_F(RechargeActivityLayerTest, SingleRowsPayCashBackAndStayClaimableWhileTheS
 
     press("SingleRechargeAwardBtn#1");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("You received 30 cash back.", tip()) << "1500 when sent, 1530 now";
+    EXPECT_EQ("+30 cash", tip()) << "1500 when sent, 1530 now";
     EXPECT_TRUE(visibleAt(rowsOf(recharge, 0)[1], {0, 4})) << "one claim left";
     EXPECT_EQ("1530", shownText("CashLabel"));
 
     seconds(3.0f);
     press("SingleRechargeAwardBtn#0");
     ASSERT_TRUE(settle());
-    EXPECT_EQ("You received 6 cash back.", tip());
+    EXPECT_EQ("+6 cash", tip());
     EXPECT_FALSE(visibleAt(rowsOf(recharge, 0)[0], {0, 4}));
     EXPECT_EQ((std::vector<std::string>{"roperator.deposit[102,1]", "roperator.deposit[101,0]"}), calls());
 }

@@ -175,7 +175,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     press("DockPlunderBtn");
     EXPECT_EQ(1u, popup->pendingReplyCount());
     ASSERT_TRUE(settle());
-    EXPECT_EQ("The dock's crews brought in 1200 copper.", tip());
+    EXPECT_EQ("+1200 copper", tip());
     EXPECT_EQ(nullptr, frame->getParent()) << "the pop-up closes on the gain";
     EXPECT_EQ((Texts{"arm 8", "show 8"}), recordingGuide.calls);
 
@@ -200,7 +200,7 @@ TEST_F(DockWarshipTest, ThePlunderTipsTheCopperGainedAndThePopupFollowsTheDockGu
     EXPECT_EQ(1u, page->pendingReplyCount()) << "the page sends whatever is in flight";
     requestInFlight = false;
     ASSERT_TRUE(settle());
-    EXPECT_EQ("The dock's crews brought in 300 copper.", tip());
+    EXPECT_EQ("+300 copper", tip());
     EXPECT_NE(nullptr, page->getParent());
     EXPECT_TRUE(recordingGuide.calls.empty());
     EXPECT_EQ(3u, calls().size());

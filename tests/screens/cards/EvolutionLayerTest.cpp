@@ -276,7 +276,7 @@ TEST_F(EvolutionLayerTest, BothButtonsRefuseInOrder)
     EXPECT_TRUE(named("MengBenNode")->isVisible());
     ASSERT_TRUE(tapMaterial(page, 2));
     ASSERT_TRUE(press("PerfectEvolutionBtn"));
-    EXPECT_EQ("Perfect evolution opens at VIP level 2.", tip());
+    EXPECT_EQ("This opens at VIP level 2.", tip());
 
     // A key no VIP level lists asks for none: the cash is checked next.
     CardTable.find("hero")->quality = 5;

@@ -166,7 +166,7 @@ TEST_F(ManaFosterTest, HourOptionsFollowTowerAndVipLevelAndTheHighlightMoves)
     player.towerLevel = 3;
     layer = open(player);
     ASSERT_TRUE(press(hour(layer, 3)));
-    EXPECT_EQ("Perfect evolution opens at VIP level 2.", tip());
+    EXPECT_EQ("This opens at VIP level 2.", tip());
     EXPECT_EQ("0000", lit(layer));
 }
 

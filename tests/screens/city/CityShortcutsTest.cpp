@@ -176,7 +176,7 @@ TEST_F(CityShortcutsTest, ThePlunderTipsTheCopperGainedAndTheDocksGuideFollowsEv
     EXPECT_TRUE(effectPlayed("sound_015.mp3")) << "the sound as the request leaves";
     ASSERT_TRUE(road_test::pumpUntilSettled());
     EXPECT_EQ(Names{"rdock.gain_plunder"}, calls());
-    EXPECT_EQ("The dock's crews brought in 1200 copper.", shownText("tip"));
+    EXPECT_EQ("+1200 copper", shownText("tip"));
     EXPECT_EQ((Names{"arm 8", "show 8"}), guide.calls);
     EXPECT_FALSE(visibleAt(building(kBuildingDock), {CityBGLayer::kGuideHintTag}));
     EXPECT_FALSE(visibleAt(building(kBuildingDock), {CityBGLayer::kStateMarkTag})) << "the plunder cools down";

@@ -385,7 +385,7 @@ TEST_F(HeroBGLayerTest, TheTroopTabOpensFromItsUnlockLevelAndItsMarkShowsWhileTh
         EXPECT_EQ(c.opens, troopPage(frame) != nullptr);
         EXPECT_EQ(c.opens ? HeroTab::Troop : HeroTab::Attribute, frame->getCurrentTab());
         if (!c.opens) {
-            EXPECT_EQ("Troop training opens at level 10.", shownText("tip"));
+            EXPECT_EQ("This opens at level 10.", shownText("tip"));
         }
         EXPECT_EQ(c.mark && !c.opens, visible(mark));
         frame->removeFromParentAndCleanup(true);

@@ -546,7 +546,7 @@ TEST_F(LineupTest, TheAffectionButtonSavesFirstAndBelowItsLevelOnlyTells)
     LineupLayer* lineup = open(9);
     ASSERT_NE(nullptr, lineup);
     ASSERT_TRUE(press("AffectionButton"));
-    EXPECT_EQ("Troop training opens at level 10.", tip());
+    EXPECT_EQ("This opens at level 10.", tip());
     ASSERT_TRUE(settle());
     EXPECT_EQ(Names{}, callsOf("rplayer.set_lineup"));
     lineup->removeFromParentAndCleanup(true);

@@ -248,8 +248,8 @@ TEST_F(TrainTroopLayerTest, TheChecksBeforeTrainingComeInOrder)
     } cases[] = {
         {"at the top level", 3, 0, 0, {}, tide::test::shippedText("@train_troop_pop_1")},
         {"short of rum", 1, 19, 0, {}, tide::test::shippedText("@no_resource_26")},
-        {"short of scrolls", 1, 20, 0, {}, "Not enough Drill Scroll to train."},
-        {"short of cards", 1, 20, 1, {card(2, "mat", 1, -1)}, "Not enough Rook to train."},
+        {"short of scrolls", 1, 20, 0, {}, "Not enough Drill Scroll."},
+        {"short of cards", 1, 20, 1, {card(2, "mat", 1, -1)}, "Not enough Rook."},
         // A missing level in the lists asks for nothing.
         {"past the lists", 2, 30, 0, {}, ""},
     };

@@ -339,7 +339,7 @@ TEST_F(FriendLayerTest, BatchHelpChecksInOrderBeforeItAsks)
         std::string tip;     // "": none
         const char* dialog;  // its key
     } cases[] = {
-        {"VIP too low", 1, 0, {{"a", "A", 2}}, "Perfect evolution opens at VIP level 2.", nullptr},
+        {"VIP too low", 1, 0, {{"a", "A", 2}}, "This opens at VIP level 2.", nullptr},
         {"no friend yet", 2, 0, {{"a", "A", 2}, {"b", "B", 3}}, tide::test::shippedText("@ally_6"), nullptr},
         {"one help's copper", 2, 99, {{"a", "A"}, {"b", "B"}}, "", "@no_resource_25"},
     };
