@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "engine/core/TDDirector.h"
-#include "engine/core/TDScene.h"
 #include "engine/core/TDScheduler.h"
 #include "engine/render/TDLabelTTF.h"
 #include "engine/render/TDSprite.h"
 #include "engine/render/TDTexture2D.h"
-#include "shell/kit/RunningScene.h"
 #include "shell/kit/ScreenRegistration.h"
 
 namespace {
@@ -119,13 +117,9 @@ void BigLoadingLayer::onNodeLoaded(tide::TDNode* node, tide::extension::TDNodeLo
 void BigLoadingLayer::onExit()
 {
     GameLayer<BigLoadingLayer>::onExit();
-    // The transition scene's screen goes once the player has arrived: no loading screen
-    // follows it, so nothing would find its pictures.
-    auto* scene = dynamic_cast<tide::TDScene*>(getParent());
-    if (scene != nullptr && door<RunningSceneDoor>()->isTransitionScene(scene)) {
-        return;
+    if (!args().forArrival) {
+        LoadingPictureHold::start(this);
     }
-    LoadingPictureHold::start(this);
 }
 
 unsigned int BigLoadingLayer::heldPictureCount()

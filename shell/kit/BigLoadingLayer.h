@@ -12,6 +12,12 @@
 class BigLoadingLayer : public GameLayer<BigLoadingLayer>, public ProgressScreen {
 public:
     static constexpr char kLayout[] = "00_loading_bg";
+    // The transition scene's screen goes when the player arrives: no loading screen follows it
+    // to reuse its pictures, so it holds none.
+    struct Args {
+        bool forArrival = false;
+        static void fields(ArgFields<Args>& f) { f.field("for_arrival", &Args::forArrival); }
+    };
     static void bindings(Bindings<BigLoadingLayer>& b);
 
     // Draws above its siblings when added without a z-order of its own; notes where the

@@ -4,6 +4,7 @@
 
 #include "engine/core/TDScene.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "shell/kit/BigLoadingLayer.h"
 #include "shell/kit/GlobalSchedule.h"
 #include "shell/kit/Overlays.h"
 #include "state/scene/SceneKind.h"
@@ -11,7 +12,8 @@
 
 tide::TDNode* ShellGameScreens::loadLoadingScreen(tide::TDObject* owner)
 {
-    return loadNamed("BigLoadingLayer", owner);
+    // The transition scene's own: it goes when the player arrives.
+    return loadNamed("BigLoadingLayer", owner, argsToJson(BigLoadingLayer::Args{true}));
 }
 
 void ShellGameScreens::startHeartbeat(float interval, float delay)

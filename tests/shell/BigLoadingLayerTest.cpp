@@ -5,9 +5,10 @@
 #include <string>
 
 #include "engine/core/TDTouchDispatcher.h"
-#include "engine/render/TDTextureCache.h"
 #include "engine/core/TDTouchHandler.h"
+#include "engine/render/TDTextureCache.h"
 #include "shell/kit/DemoScreens.h"
+#include "shell/kit/SceneFlowScreens.h"
 #include "tests/shell/OverlayTestSupport.h"
 #include "tests/shell/ScreenTestSupport.h"
 
@@ -17,9 +18,9 @@ using tide::test::HeadlessGL;
 
 class BigLoadingLayerTest : public tide::test::ScreenTest {
 protected:
-    BigLoadingLayer* open()
+    BigLoadingLayer* open(const BigLoadingLayer::Args& args = BigLoadingLayer::Args())
     {
-        BigLoadingLayer* layer = loadScreen<BigLoadingLayer>(scene);
+        BigLoadingLayer* layer = loadScreen<BigLoadingLayer>(scene, argsToJson(args));
         if (layer != nullptr) {
             scene->addChild(layer);  // its own z-order
         }
@@ -117,14 +118,14 @@ TEST_F(BigLoadingLayerTest, ItsPicturesOutliveItUntilTheHoldRunsOutOrTheNextOneI
 
 TEST_F(BigLoadingLayerTest, TheTransitionScenesScreenLetsItsPicturesGoWithIt)
 {
-    overlay_test::SceneStandIn scenes;
-    scenes.transition = true;
-    installDoor<RunningSceneDoor>(&scenes);
-    struct Uninstall {
-        ~Uninstall() { installDoor<RunningSceneDoor>(nullptr); }
-    } uninstall;
+    // The transition scene's screen, as the shell's door loads it for the scene flow.
+    ShellGameScreens screens;
+    auto* loaded = dynamic_cast<BigLoadingLayer*>(screens.loadLoadingScreen(scene));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(loaded->args().forArrival);
+
     tide::TDTextureCache* cache = tide::TDTextureCache::sharedTextureCache();
-    BigLoadingLayer* layer = open();
+    BigLoadingLayer* layer = open(BigLoadingLayer::Args{true});
     ASSERT_NE(nullptr, layer);
     frame();
     const unsigned int shown = cache->count();
