@@ -22,8 +22,10 @@
 // No road may log a missing thing (a screen or scene nobody registered, a file or picture that
 // cannot be read, a table without the row asked for), nor a line of the client's reply check (a
 // reply the stand-in built that does not read as its request declares it), beyond its expected
-// lines, nor receive from the stand-in a reply holding a member its request's corpus file
-// (tests/fixtures/replies/corpus/) does not name. The road named "tour" must also show every
+// lines, nor receive from the stand-in a reply, successful or not, holding a member its request's
+// corpus file (tests/fixtures/replies/corpus/) does not name or of a kind the file never gives
+// there, nor meet a request without a corpus file (tests/state/ReplyCorpus.h, shared with the
+// stand-in's own test of the requests no road plays). The road named "tour" must also show every
 // registered screen. The roads in faulty/ are no roads of the game: the test plays them to show
 // what it refuses.
 #include <gtest/gtest.h>
@@ -33,7 +35,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,11 +53,13 @@ namespace {
 
 using tide::test::FileSandbox;
 using tide::test::holdsPattern;
+using tide::test::membersNotInCorpus;
 using tide::test::Picture;
 using tide::test::ProgramOutcome;
 using tide::test::readPng;
 using tide::test::runProgram;
 using tide::test::StandinServer;
+using tide::test::wholeEntriesLackingMembers;
 
 const std::string kTaps = HARBOUR_TAPS_DIR;
 constexpr char kAnyCalls[] = "...";
@@ -234,173 +237,6 @@ std::vector<std::string> logFaults(const std::string& road, const std::string& o
     }
     for (const std::string& text : found.neverLogged) {
         faults.push_back("the road " + road + " never logs its expected line: " + text);
-    }
-    return faults;
-}
-
-// The member paths the corpus names for a request: those of its rows' "data" and "notice", and
-// those any reply may carry (the notice's sections, the data the reply merge reads). Empty, with missing set, when the
-// request has no corpus file yet.
-std::set<std::string> corpusMembers(const std::string& request, bool& missing)
-{
-    std::set<std::string> named;
-    std::string error;
-    const JsonCore::Value file = tide::test::readCorpusFile(request, &error);
-    missing = file.isNull();
-    for (const std::string& source : {request, std::string(tide::test::kEveryReply)}) {
-        JsonCore::Value read = source == request ? file : tide::test::readCorpusFile(source, &error);
-        for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
-            JsonCore::Value row = read["rows"].getArray().getAt(i);
-            for (const char* part : {"data", "notice"}) {
-                const std::set<std::string> paths = tide::test::memberPaths(row[part], part, request);
-                named.insert(paths.begin(), paths.end());
-            }
-        }
-    }
-    return named;
-}
-
-// The members of the stand-in's replies the road received that the request's corpus file does not
-// name: one message for each request and member. A request whose corpus file is not written yet
-// is left out.
-std::vector<std::string> membersNotInCorpus(const std::string& road, const std::vector<JsonCore::Value>& calls)
-{
-    std::map<std::string, std::set<std::string>> corpus;
-    std::set<std::string> uncovered;
-    std::set<std::string> told;
-    std::vector<std::string> faults;
-    for (JsonCore::Value call : calls) {
-        JsonCore::Value reply = call["reply"];
-        if (call["outcome"] != JsonCore::Value("reply") || call["kind"] == JsonCore::Value("file") ||
-            reply.getType() != JsonCore::kObject || reply["code"] != JsonCore::Value(0)) {
-            continue;
-        }
-        const std::string request = call["name"].getString();
-        if (uncovered.count(request) != 0) {
-            continue;
-        }
-        if (corpus.count(request) == 0) {
-            bool missing = false;
-            corpus[request] = corpusMembers(request, missing);
-            if (missing) {
-                uncovered.insert(request);
-                continue;
-            }
-        }
-        const std::set<std::string>& named = corpus[request];
-        for (const char* part : {"data", "notice"}) {
-            for (const std::string& path : tide::test::memberPaths(reply[part], part, request)) {
-                if (named.count(path) == 0 && told.insert(request + " " + path).second) {
-                    faults.push_back("the road " + road + " receives a reply to " + request + " whose member " + path +
-                                     " its corpus file does not name");
-                }
-            }
-        }
-    }
-    return faults;
-}
-
-// The entries the corpus gives at each whole place for a request, by the place as memberPaths
-// writes it: those of the request's own rows and of the rows any reply may carry.
-std::map<std::string, std::vector<std::set<std::string>>> soundWholeEntries(const std::string& request)
-{
-    std::map<std::string, std::vector<std::set<std::string>>> sound;
-    std::string error;
-    for (const std::string& source : {request, std::string(tide::test::kEveryReply)}) {
-        JsonCore::Value read = tide::test::readCorpusFile(source, &error);
-        for (unsigned i = 0; !read.isNull() && i < read["rows"].getArray().getSize(); ++i) {
-            JsonCore::Value row = read["rows"].getArray().getAt(i);
-            for (const tide::test::WholePlace& place : tide::test::wholePlaces()) {
-                for (const tide::test::WholeEntry& entry : tide::test::wholeEntries(row[place.part], place, request)) {
-                    sound[entry.shape].push_back(entry.members);
-                }
-            }
-        }
-    }
-    return sound;
-}
-
-// An id-keyed section's entry as the record knows it: "cards 18", "missions 1002".
-std::string heldEntry(const std::vector<std::string>& names)
-{
-    return names.size() < 2 ? std::string() : names[0] + " " + names[1];
-}
-
-// The id-keyed sections' entries a reply's part leaves the record holding, a null taking one out;
-// a mission filed under a chapter the record lacks makes that chapter.
-void noteHeldEntries(JsonCore::Value part, std::set<std::string>& held)
-{
-    for (const std::string section : {"cards", "items", "lineups", "chapters", "missions"}) {
-        const JsonCore::Object& members = part[section].getObject();
-        for (auto it = members.getBegin(); it != members.getEnd(); ++it) {
-            if (it->second.isNull()) {
-                held.erase(section + " " + it->first);
-                continue;
-            }
-            held.insert(section + " " + it->first);
-            if (section == "missions") {
-                JsonCore::Value mission = it->second;
-                held.insert("chapters " + mission["chapter_key"].getString());
-            }
-        }
-    }
-}
-
-// The entries of the stand-in's replies the road received, at a place where the client takes an
-// entry whole (tests/state/ReplyCorpus.h), that lack a member the corpus's sound entries give there:
-// the client would lose that member. One message for each request, place and member. A new entry
-// of an id-keyed section counts only while the record, as the road's replies built it, lacks it;
-// an entry the corpus gives nothing of at its place is left alone.
-std::vector<std::string> wholeEntriesLackingMembers(const std::string& road, const std::vector<JsonCore::Value>& calls)
-{
-    std::map<std::string, std::map<std::string, std::vector<std::set<std::string>>>> corpus;
-    std::set<std::string> held;
-    std::set<std::string> told;
-    std::vector<std::string> faults;
-    for (JsonCore::Value call : calls) {
-        JsonCore::Value reply = call["reply"];
-        if (call["outcome"] != JsonCore::Value("reply") || call["kind"] == JsonCore::Value("file") ||
-            reply.getType() != JsonCore::kObject || reply["code"] != JsonCore::Value(0)) {
-            continue;
-        }
-        const std::string request = call["name"].getString();
-        if (request == "rplayer.init") {
-            held.clear();
-            noteHeldEntries(reply["data"], held);
-        }
-        if (corpus.count(request) == 0) {
-            corpus[request] = soundWholeEntries(request);
-        }
-        const auto& sound = corpus[request];
-        for (const tide::test::WholePlace& place : tide::test::wholePlaces()) {
-            for (const tide::test::WholeEntry& entry : tide::test::wholeEntries(reply[place.part], place, request)) {
-                const auto soundHere = sound.find(entry.shape);
-                if (soundHere == sound.end() || (place.onlyNew && held.count(heldEntry(entry.names)) != 0)) {
-                    continue;
-                }
-                std::vector<std::string> lacking;
-                bool whole = false;
-                for (const std::set<std::string>& soundEntry : soundHere->second) {
-                    std::vector<std::string> missing = tide::test::membersLacking(entry.members, soundEntry);
-                    whole = whole || missing.empty();
-                    if (lacking.empty() || missing.size() < lacking.size()) {
-                        lacking = std::move(missing);
-                    }
-                }
-                for (const std::string& member : whole ? std::vector<std::string>() : lacking) {
-                    if (told.insert(request + entry.shape + member).second) {
-                        std::string where = place.part;
-                        for (const std::string& name : entry.names) {
-                            where += " \"" + name + "\"";
-                        }
-                        faults.push_back("the road " + road + " receives a reply to " + request + " whose entry " +
-                                         where + ", which the client takes whole, lacks the member" + member +
-                                         " the corpus gives there");
-                    }
-                }
-            }
-        }
-        noteHeldEntries(reply["notice"], held);
     }
     return faults;
 }
@@ -677,12 +513,12 @@ TEST_P(RoadTest, PlaysThroughWithANewPictureAtEachStopAndTheRoadsCalls)
         ADD_FAILURE() << fault;
     }
 
-    // The stand-in sends nothing the design does not name for the reply, and where the client
-    // takes an entry whole, every member the design gives it.
-    for (const std::string& fault : membersNotInCorpus(GetParam(), run.calls)) {
+    // The stand-in sends nothing the design does not name for the reply, in no kind the design
+    // does not give, and where the client takes an entry whole, every member the design gives it.
+    for (const std::string& fault : membersNotInCorpus("the road " + GetParam(), run.calls)) {
         ADD_FAILURE() << fault;
     }
-    for (const std::string& fault : wholeEntriesLackingMembers(GetParam(), run.calls)) {
+    for (const std::string& fault : wholeEntriesLackingMembers("the road " + GetParam(), run.calls)) {
         ADD_FAILURE() << fault;
     }
 
@@ -791,7 +627,7 @@ TEST(RoadScripts, AnEntryTheClientTakesWholeThatLacksAMemberFailsItsRoad)
         logged("rcard.draw", R"({"code": 0, "data": {"error": 0}, "notice": {"cards": {"3": {"lock": 1}}}})"),
         logged("rcard.draw", R"({"code": 0, "data": {"error": 0}, "notice": {"cards": {"44": {"lock": 1}}}})"),
     };
-    const std::vector<std::string> faults = wholeEntriesLackingMembers("partial", calls);
+    const std::vector<std::string> faults = wholeEntriesLackingMembers("the road partial", calls);
     const std::string grade =
         "the road partial receives a reply to rplayer.get_ach_award whose entry notice "
         "\"achievement\" \"0001\" \"2\", which the client takes whole, lacks the member ";
@@ -800,6 +636,55 @@ TEST(RoadScripts, AnEntryTheClientTakesWholeThatLacksAMemberFailsItsRoad)
     EXPECT_EQ(grade + "\"status\" the corpus gives there", faults[1]);
     for (std::size_t i = 2; i < faults.size(); ++i) {
         EXPECT_NE(std::string::npos, faults[i].find("rcard.draw whose entry notice \"cards\" \"44\"")) << faults[i];
+    }
+}
+
+// A reply's member the corpus does not give fails its road, naming the request and the member: a
+// name of digits where the declarations name fixed members (an achievement's grade "7"), a member
+// of a kind the corpus never gives there, a member of an error's data, and a request without a
+// corpus file. Ids of an id-keyed section, a kind the corpus gives and an error's text pass.
+TEST(RoadScripts, AReplyMemberTheCorpusDoesNotGiveFailsItsRoad)
+{
+    struct Case {
+        const char* call;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {R"({"name": "rcard.lock", "outcome": "reply",
+             "reply": {"code": 0, "data": {"error": 0}, "notice": {"cards": {"987654": {"lock": 1}}}}})",
+         ""},
+        {R"({"name": "rplayer.get_ach_award", "outcome": "reply",
+             "reply": {"code": 0, "data": {"error": 0}, "notice": {"achievement": {"0001": {"7": {"status": 1}}}}}})",
+         "receives a reply to rplayer.get_ach_award whose member notice \"achievement\" {} \"7\" its corpus file does "
+         "not name"},
+        {R"({"name": "rcard.lock", "outcome": "reply",
+             "reply": {"code": 0, "data": {"error": 0}, "notice": {"cards": {"9": {"lock": "1"}}}}})",
+         "receives a reply to rcard.lock whose member notice \"cards\" {} \"lock\" comes as text, a kind its corpus "
+         "file never gives there (it gives integer)"},
+        {R"({"name": "rcard.lock", "outcome": "reply", "reply": {"code": 0, "data": []}})",
+         "receives a reply to rcard.lock whose member data comes as list, a kind its corpus file never gives there (it "
+         "gives object)"},
+        {R"({"name": "rcard.lock", "outcome": "reply", "reply": {"code": 3, "data": "the harbour is busy"}})", ""},
+        {R"({"name": "account.login_cb", "outcome": "fail", "fail": {"$fail": "code", "code": 4, "data": "closed"}})",
+         ""},
+        {R"({"name": "rcard.lock", "outcome": "reply", "reply": {"code": 3, "data": {"error": 1, "bonus": 2}}})",
+         "receives a reply to rcard.lock of code 3 whose member data \"bonus\" its corpus file does not name"},
+        {R"({"name": "rnothing.here", "outcome": "reply", "reply": {"code": 0, "data": {}}})",
+         "meets the request rnothing.here, which has no corpus file "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::vector<JsonCore::Value> calls(1);
+        calls[0].loadFromString(c.call);
+        calls[0]["kind"] = "game";
+        const std::vector<std::string> faults = membersNotInCorpus("the road fixture", calls);
+        if (c.fault[0] == '\0') {
+            EXPECT_EQ(faults, std::vector<std::string>{});
+        } else {
+            // The message begins so; a missing file's goes on with its path.
+            ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+            EXPECT_EQ(faults[0].rfind(std::string("the road fixture ") + c.fault, 0), 0u) << faults[0];
+        }
     }
 }
 
