@@ -260,6 +260,8 @@ const char* const kNotOnTheTour[] = {
     "ChapterDialogLayer",
     "CreatPlayerRoleLayer",
     "NewbieGuideLayer",
+    // The exchange activity, which no activity the demo's players hold opens.
+    "ExChangeLayer",
 };
 
 // Registered under another name than the class that shows: the registered name, the class.
