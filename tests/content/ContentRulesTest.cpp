@@ -35,6 +35,7 @@
 #include "engine/core/linux/TDPlatformPaths.h"
 #include "json/JsonValue.h"
 #include "net/RecordView.h"
+#include "tests/content/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PooledTest.h"
 
@@ -249,31 +250,8 @@ struct ContentRule {
     void (ContentRulesTest::*check)();
 };
 
-class ContentRulesTest : public tide::test::PooledTest, public testing::WithParamInterface<ContentRule> {
+class ContentRulesTest : public tide::test::BundleTablesTest, public testing::WithParamInterface<ContentRule> {
 protected:
-    void SetUp() override
-    {
-        PooledTest::SetUp();
-        tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
-        tide::TDFileUtils::purgeFileUtils();
-        tide::test::LogCapture log;
-        for (GameTableStageLoader load : kGameTableStageLoaders) {
-            if (load != nullptr) {
-                load();
-            }
-        }
-        ASSERT_EQ("", log.text());
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < kGameTableClearCount; ++i) {
-            kGameTableClears[i]();
-        }
-        tide::setPlatformBundlePath("");
-        tide::TDFileUtils::purgeFileUtils();
-        PooledTest::TearDown();
-    }
-
     void breaks(const std::string& where, const std::string& what) { found.push_back(where + ": " + what); }
 
     // A design table as its XML; a file that does not read is itself a break.

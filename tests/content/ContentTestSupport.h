@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "data/TableStages.h"
+#include "engine/core/TDFileUtils.h"
+#include "engine/core/linux/TDPlatformPaths.h"
 #include "tests/shell/ScreenTestSupport.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PooledTest.h"
 #include "tools/content/PictureCanvas.h"
 
 namespace tide::test {
@@ -43,6 +48,35 @@ inline PngPicture readPng(const std::string& path)
     picture.height = static_cast<int>(image.height);
     return picture;
 }
+
+// The design tables as the game loads them, every stage from the built bundle, for a test that
+// reads them through the game's own tables; a stage that logs anything fails the set-up. Emptied
+// again afterwards.
+class BundleTablesTest : public PooledTest {
+protected:
+    void SetUp() override
+    {
+        PooledTest::SetUp();
+        tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
+        tide::TDFileUtils::purgeFileUtils();
+        LogCapture log;
+        for (GameTableStageLoader load : kGameTableStageLoaders) {
+            if (load != nullptr) {
+                load();
+            }
+        }
+        ASSERT_EQ("", log.text());
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < kGameTableClearCount; ++i) {
+            kGameTableClears[i]();
+        }
+        tide::setPlatformBundlePath("");
+        tide::TDFileUtils::purgeFileUtils();
+        PooledTest::TearDown();
+    }
+};
 
 // The log lines of a file the engine looked for and did not find or could not read.
 inline std::vector<std::string> missingFileLines(const std::string& log)

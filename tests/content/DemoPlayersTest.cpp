@@ -29,6 +29,7 @@
 #include "shell/login/RoleChoiceData.h"
 #include "state/player/PlayerRecord.h"
 #include "state/player/ReplyMerge.h"
+#include "tests/content/ContentTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PooledTest.h"
 
@@ -93,31 +94,8 @@ bool isTroopKey(const std::string& key)
     return row != nullptr && row->key == key;
 }
 
-class DemoPlayersTest : public tide::test::PooledTest {
+class DemoPlayersTest : public tide::test::BundleTablesTest {
 protected:
-    void SetUp() override
-    {
-        PooledTest::SetUp();
-        tide::setPlatformBundlePath(HARBOUR_BUNDLE_DIR);
-        tide::TDFileUtils::purgeFileUtils();
-        tide::test::LogCapture log;
-        for (GameTableStageLoader load : kGameTableStageLoaders) {
-            if (load != nullptr) {
-                load();
-            }
-        }
-        ASSERT_EQ("", log.text());
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < kGameTableClearCount; ++i) {
-            kGameTableClears[i]();
-        }
-        tide::setPlatformBundlePath("");
-        tide::TDFileUtils::purgeFileUtils();
-        PooledTest::TearDown();
-    }
-
     void need(bool found, const std::string& where, const std::string& key)
     {
         if (!found) {

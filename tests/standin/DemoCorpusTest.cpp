@@ -38,9 +38,7 @@ protected:
 
     json ask(const std::string& name, const json& params, bool loggedIn = true)
     {
-        httplib::Client client = boundedClient(server.port());
-        auto result = client.Post("/game", requestBody(name, params, loggedIn), "application/octet-stream");
-        return result ? decodeReply(result->body) : json();
+        return askGame(server.port(), name, params, loggedIn);
     }
 
     void setClock(long long seconds) { sandbox.write("scenario/clock.json", std::to_string(seconds)); }

@@ -127,9 +127,8 @@ TEST(DemoScenario, WalksTheLoginRoadOnOneMachine)
     StandinServer server;
     ASSERT_TRUE(server.start(kDemo, sandbox.root() + "calls.log")) << server.error();
     httplib::Client client = boundedClient(server.port());
-    auto ask = [&client](const std::string& name, bool loggedIn, const json& params = json::array()) {
-        auto result = client.Post("/game", requestBody(name, params, loggedIn), "application/octet-stream");
-        return result ? decodeReply(result->body) : json();
+    auto ask = [&server](const std::string& name, bool loggedIn, const json& params = json::array()) {
+        return askGame(server.port(), name, params, loggedIn);
     };
 
     auto router = client.Get(StandinServer::routerPath() + "?name=rgldiewtw%5Fypb%5Flf&version=1%2E0%2E0");
@@ -170,9 +169,7 @@ protected:
 
     json ask(const std::string& name, const json& params = json::array())
     {
-        httplib::Client client = boundedClient(m_server.port());
-        auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
-        return result ? decodeReply(result->body) : json();
+        return askGame(m_server.port(), name, params);
     }
 
     FileSandbox m_sandbox;

@@ -46,9 +46,7 @@ public:
 
     json ask(const std::string& name, const json& params = json::array())
     {
-        httplib::Client client = boundedClient(m_server.port());
-        auto result = client.Post("/game", requestBody(name, params), "application/octet-stream");
-        return result ? decodeReply(result->body) : json();
+        return askGame(m_server.port(), name, params);
     }
 
 private:

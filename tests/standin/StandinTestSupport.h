@@ -86,6 +86,15 @@ inline json decodeReply(const std::string& wire)
     return json::parse(text, nullptr, false);
 }
 
+// One game call to the stand-in on that port, as the client sends it, and its reply decoded;
+// null when no reply came.
+inline json askGame(int port, const std::string& name, const json& params = json::array(), bool loggedIn = true)
+{
+    httplib::Client client = boundedClient(port);
+    auto result = client.Post("/game", requestBody(name, params, loggedIn), "application/octet-stream");
+    return result ? decodeReply(result->body) : json();
+}
+
 inline unsigned long crcOf(const std::string& bytes)
 {
     return crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
