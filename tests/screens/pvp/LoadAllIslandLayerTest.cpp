@@ -12,6 +12,7 @@
 #include "screens/pvp/ContestIslandScene.h"
 #include "shell/kit/NodePaths.h"
 #include "state/player/PlayerRecord.h"
+#include "state/scene/PlayerLoadData.h"
 #include "tests/screens/pvp/IslandTestSupport.h"
 #include "tests/support/CorpusRows.h"
 #include "tests/support/LogCapture.h"
@@ -223,7 +224,11 @@ TEST_F(LoadAllIslandLayerTest, EveryFormOfTheListDrawsItsIslandsAndSetsTheGarris
         {"a status no marker of its own stands for, and a garrison running", {{{5}, {0}, {0}}, 3600}},
         // Every island as it was.
         {"no rooms in the grade", {{{0}, {0}, {0}}, 0}},
+        // The player's enemy's mark; a holding past the longest time hides its countdown.
+        {"an island whose holder's enemy is the player, and the player's own holding run out", {{{3}, {}, {0}}, 0}},
     };
+    // The player as the corpus names him.
+    PlayerLoadData::sharedPlayerLoadData()->record.roleId = "r-88231";
     tide::test::forEachRowShown("island.get_list", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
         enterContest("copper", gradeOneRooms());
         reply("island.get_list", row.served());

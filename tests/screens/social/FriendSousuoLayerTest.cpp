@@ -109,8 +109,10 @@ TEST_F(FriendSousuoLayerTest, EveryFormOfTheSearchShowsItsPlayersOrLeavesTheRows
     struct Shows {
         Names rows;  // "name:mark level last-login"
     };
-    // The random players before the search: Corin, Mara (the player), Nell, Wren, Pell.
-    const Names randomRows = {"Corin:invite 14 70/01/01_00:00:00", "Mara: 12 70/01/01_00:00:00",
+    // The player as the corpus names him; Mara is another player here.
+    PlayerLoadData::sharedPlayerLoadData()->record.roleId = "r-88231";
+    // The random players before the search: Corin, Mara, Nell, Wren, Pell.
+    const Names randomRows = {"Corin:invite 14 70/01/01_00:00:00", "Mara:invite 12 70/01/01_00:00:00",
                               "Nell:invite 11 70/01/01_00:00:00", "Wren:friend 12 70/01/01_00:00:00",
                               "Pell:pending 16 70/01/01_00:00:00"};
     const tide::test::ScreenRow<Shows> table[] = {
@@ -123,6 +125,8 @@ TEST_F(FriendSousuoLayerTest, EveryFormOfTheSearchShowsItsPlayersOrLeavesTheRows
         {"a player without a portrait card and one without a name", {{}}},
         {"a level and a login time below zero, which an int allows", {{"Fay:invite -3 69/12/31_23:59:59"}}},
         {"a login time of the epoch", {{"Fay:invite 18 70/01/01_00:00:00"}}},
+        // Neither a mark nor a button of his own.
+        {"the player himself among them", {{"Captain Mora: 12 23/11/14_22:18:20"}}},
     };
     tide::test::forEachRowShown("rfriend.search", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
         reply("rfriend.search", row.served());

@@ -143,13 +143,21 @@ TEST_F(AchievementLayerTest, EveryFormOfAClaimsReplyMovesTheRowOn)
 {
     setCorpusAchievement();
     startServer({});
-    const tide::test::ScreenRow<Texts> table[] = {
-        {"claimed, the grade marked claimed and its award in the notice", {"@ach_2 2 (10/20) 1 go"}},
+    struct Shows {
+        const char* before;  // the row claimed, as the start leaves it
+        const char* after;
+        int grade;  // the grade the claim sends
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"claimed, the grade marked claimed and its award in the notice",
+         {"@ach_1 1 (10/10) 0 claim", "@ach_2 2 (10/20) 1 go", 1}},
         // The record keeps what it held: the row moves on to the grade it holds next.
-        {"claimed, the notice left out", {"@ach_2 2 (4/20) 1 go"}},
+        {"claimed, the notice left out", {"@ach_1 1 (10/10) 0 claim", "@ach_2 2 (4/20) 1 go", 1}},
+        {"the last grade claimed: the achievement has no grade after it",
+         {"@ach_3 3 (15/30) 2 claim", "@ach_3 3 (15/30) 5 done", 3}},
     };
     tide::test::forEachRowShown(
-        "rplayer.get_ach_award", table, [&](const tide::test::CorpusRow& row, const Texts& shows) {
+        "rplayer.get_ach_award", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
             installTasks("{}",
                          "{'castle_level':{'1':{'status':1,'is_gain':0,'num':10},'2':{'status':0,'is_gain':0,"
                          "'num':4}}}");
@@ -157,11 +165,12 @@ TEST_F(AchievementLayerTest, EveryFormOfAClaimsReplyMovesTheRowOn)
             standin.reply(sandbox, "rplayer.get_ach_award", row.served());
             AchievementLayer* list = openAchievements();
             frames(8);
-            ASSERT_EQ(Texts{"@ach_1 1 (10/10) 0 claim"}, rowTexts(list));
+            ASSERT_EQ(Texts{shows.before}, rowTexts(list));
             ASSERT_TRUE(press(claimOf(list, 0)));
             ASSERT_TRUE(settle());
-            EXPECT_EQ(shows, rowTexts(list));
-            EXPECT_EQ("rplayer.get_ach_award[\"castle_level\",1]", calls().back()) << "the row's own key";
+            EXPECT_EQ(Texts{shows.after}, rowTexts(list));
+            EXPECT_EQ("rplayer.get_ach_award[\"castle_level\"," + std::to_string(shows.grade) + "]", calls().back())
+                << "the row's own key";
             findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
             frame();
         });
