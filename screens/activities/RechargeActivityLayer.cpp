@@ -37,6 +37,8 @@ constexpr const char* kListHolders[] = {"SingleListHolder", "RechargeListHolder"
 
 constexpr char kSingleRowLayout[] = "25_xinchongzhi_01";
 constexpr float kWindowFontSize = 14;
+// The activity's window ends at the page's right edge and stays clear of its title's line.
+constexpr float kRechargeWindowWidth = 360;
 
 // A single-recharge row under its body: the amount 3/0, the rate 3/1, the claim group 4 with
 // its button 0.
@@ -86,6 +88,7 @@ void showWindow(TDNode* label, const JsonCore::Object& activity)
     if (auto* ttf = dynamic_cast<tide::TDLabelTTF*>(label)) {
         ttf->setFontSize(kWindowFontSize);
     }
+    fitNodeWidth(label, kRechargeWindowWidth);
 }
 
 // The claim button of a level's row: it carries the row's index as its tag, as the row does.

@@ -41,6 +41,8 @@ constexpr int kCellBodyTag = 0;
 constexpr int kCellNameTag = 0;
 constexpr int kCellHeadTag = 1;
 constexpr int kCellMenuTag = 2;
+// The name stays inside its cell.
+constexpr float kRoomCellNameWidth = 170;
 
 constexpr char kLineupScreen[] = "LineupLayer";
 
@@ -151,12 +153,17 @@ void ArenaRoomLayer::fillOpponents()
     opponentList->removeAllItems();
     opponents = arenaState().opponents;
     const int count = static_cast<int>(opponents.getSize());
-    // Every opponent the reply gave is offered, in its place: the challenge sends that place. One
-    // whose leading card is not known shows the fallback head.
-    for (int first = 0; first < count; first += kCellsPerColumn) {
+    // Each opponent stands in his place, which the challenge sends, until one whose card key is
+    // empty: the server ends the list there. The cells above him in his column stay.
+    bool ended = false;
+    for (int first = 0; first < count && !ended; first += kCellsPerColumn) {
         tide::TDNode* column = tide::TDNode::create();
         column->setContentSize(kRoomColumnSize);
         for (int i = 0; i < kCellsPerColumn && first + i < count; ++i) {
+            if (endsList(first + i)) {
+                ended = true;
+                break;
+            }
             if (tide::TDNode* cell = makeOpponentCell(first + i)) {
                 cell->setPositionY(kCellStep - kCellStep * static_cast<float>(i));
                 column->addChild(cell);
@@ -166,6 +173,18 @@ void ArenaRoomLayer::fillOpponents()
             opponentList->addItem(column);
         }
     }
+}
+
+bool ArenaRoomLayer::endsList(int index) const
+{
+    // Only a key sent empty ends it; one taken out as unreadable, or of no card, shows the
+    // fallback head.
+    const JsonCore::Value& opponent = opponents[static_cast<unsigned>(index)];
+    if (opponent.getType() != JsonCore::kObject) {
+        return false;
+    }
+    const auto key = opponent.getObject().find("card_key");
+    return key != opponent.getObject().getEnd() && key->second.isString() && key->second.getString().empty();
 }
 
 tide::TDNode* ArenaRoomLayer::makeOpponentCell(int index)
@@ -178,7 +197,9 @@ tide::TDNode* ArenaRoomLayer::makeOpponentCell(int index)
     }
     const RecordView opponent(opponents[static_cast<unsigned>(index)]);
     tide::TDNode* body = requiredNodeAtPath(kView, cell, {kCellBodyTag});
-    setNodeText(requiredNodeAtPath(kView, body, {kCellNameTag}), opponent["name"].asText());
+    tide::TDNode* name = requiredNodeAtPath(kView, body, {kCellNameTag});
+    setNodeText(name, opponent["name"].asText());
+    fitNodeWidth(name, kRoomCellNameWidth);
     fillCardHead(kView, requiredNodeAtPath(kView, body, {kCellHeadTag}), opponent["card_key"].asText(),
                  opponent["level"].asInt());
     tide::TDNode* menu = requiredNodeAtPath(kView, body, {kCellMenuTag});

@@ -28,8 +28,10 @@ public:
     void onEnterTransitionDidFinish() override;
     bool tdTouchBegan(tide::TDTouch* touch, tide::TDEvent* event) override;
 
-    // The list of opponents, built afresh from the kept opponents.
+    // The list of opponents, built afresh from the kept opponents: two to a column, up to the
+    // first whose card key is empty.
     void fillOpponents();
+
 protected:
     void onUncovered() override;
 
@@ -54,6 +56,8 @@ private:
     // An opponent's cell, filled, with its button tagged with the index; null when its layout
     // did not load.
     tide::TDNode* makeOpponentCell(int index);
+    // Whether the opponent at index ends the list: his card key came as an empty text.
+    bool endsList(int index) const;
     void showEnergy();
     void openRewards(const char* table, bool viewOnly);
 

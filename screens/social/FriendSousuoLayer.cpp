@@ -1,5 +1,7 @@
 #include "screens/social/FriendSousuoLayer.h"
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -40,6 +42,8 @@ constexpr std::initializer_list<int> kName = {0, 2};
 constexpr std::initializer_list<int> kLevel = {0, 3};
 constexpr std::initializer_list<int> kLastLogin = {0, 4};
 constexpr int kButtonDepth = 4;
+// The name ends before the last login, which starts at x 420.
+constexpr float kNameWidth = 300;
 }  // namespace row
 
 constexpr float kRowPace = 0.1f;
@@ -47,6 +51,19 @@ constexpr float kRowPace = 0.1f;
 const JsonCore::Array& storedResults()
 {
     return playerRecord().friendSearchResults;
+}
+
+// The last login in local time, "yy/mm/dd_hh:mm:ss": the year within its century, so that a time
+// before 2000 (the epoch a player who never logged in shows) reads 70, not -30.
+std::string lastLoginOf(int seconds)
+{
+    const time_t time = static_cast<time_t>(seconds);
+    struct tm local {};
+    localtime_r(&time, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d_%02d:%02d:%02d", (local.tm_year % 100 + 100) % 100,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
 }
 
 }  // namespace
@@ -172,9 +189,11 @@ TDNode* FriendSousuoLayer::makeResultRow(int index)
             break;
     }
     showPortraitOf(kView, nodeAtPath(made, row::kPortrait), result["card_key"].asText());
-    setNodeText(nodeAtPath(made, row::kName), result["name"].asText());
+    TDNode* name = nodeAtPath(made, row::kName);
+    setNodeText(name, result["name"].asText());
+    fitNodeWidth(name, row::kNameWidth);
     setNodeText(nodeAtPath(made, row::kLevel), std::to_string(result["level"].asInt()));
-    setNodeText(nodeAtPath(made, row::kLastLogin), friend_rules::lastLoginText(result["last_login_time"].asInt()));
+    setNodeText(nodeAtPath(made, row::kLastLogin), lastLoginOf(result["last_login_time"].asInt()));
     return made;
 }
 

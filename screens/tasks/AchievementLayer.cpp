@@ -154,13 +154,25 @@ void AchievementLayer::showState(TDNode* row, const std::string& key, const achi
     }
 }
 
+std::string AchievementLayer::keyOfRow(TDNode* button, int number) const
+{
+    TDNode* row = button;
+    while (row != nullptr && m_list != nullptr && row->getParent() != m_list->getContainer()) {
+        row = row->getParent();
+    }
+    if (row != nullptr && row->getTag() >= 0 && static_cast<std::size_t>(row->getTag()) < m_order.size()) {
+        return m_order[static_cast<std::size_t>(row->getTag())];
+    }
+    return achievements::keyOf(number);
+}
+
 bool AchievementLayer::notePressed(tide::TDObject* sender)
 {
     auto* button = dynamic_cast<TDNode*>(sender);
     if (button == nullptr || m_list == nullptr || m_list->hasMoved()) {
         return false;
     }
-    m_pressedNumber = button->getTag();
+    m_pressedKey = keyOfRow(button, button->getTag());
     TDNode* row = button;
     for (int i = 0; i < kAchButtonToRow && row != nullptr; ++i) {
         row = row->getParent();
@@ -176,7 +188,7 @@ void AchievementLayer::onClaim(tide::TDObject* sender, tide::extension::TDContro
     if (!notePressed(sender)) {
         return;
     }
-    const std::string key = achievements::keyOf(m_pressedNumber);
+    const std::string& key = m_pressedKey;
     const int grade = shownGrade(key);
     if (!checkRoomForAwards(achievementGradeRow(key, grade)["awardlist"].asArray(), this)) {
         return;
@@ -206,7 +218,7 @@ void AchievementLayer::onClaimResponse(GameServiceResponse* response)
 
 void AchievementLayer::refreshClaimedRow()
 {
-    const std::string key = achievements::keyOf(m_pressedNumber);
+    const std::string key = m_pressedKey;
     m_achievements = playerRecord().achievements;
     const auto entry = m_achievements.find(key);
     if (entry == m_achievements.getEnd() || m_pressedRow == nullptr) {
@@ -227,7 +239,7 @@ void AchievementLayer::onGoto(tide::TDObject* sender, tide::extension::TDControl
     if (!notePressed(sender)) {
         return;
     }
-    const std::string key = achievements::keyOf(m_pressedNumber);
+    const std::string key = m_pressedKey;
     followJump(planJump(JumpList::Achievements, achievementGradeRow(key, shownGrade(key)), playerRecord()), this);
 }
 
@@ -238,7 +250,7 @@ void AchievementLayer::onAwardCellTapped(tide::TDObject* sender)
         return;
     }
     const int tag = button->getTag();
-    const std::string key = achievements::keyOf(tag / kTaskAwardHolders);
+    const std::string key = keyOfRow(button, tag / kTaskAwardHolders);
     openAwardDetail(kView, this, sender, achievementGradeRow(key, shownGrade(key))["awardlist"].asArray(),
                     tag - tag % kTaskAwardHolders);
 }

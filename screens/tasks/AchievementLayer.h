@@ -39,6 +39,9 @@ private:
     bool notePressed(tide::TDObject* sender);
     // The grade a key's row shows, at most the top one.
     int shownGrade(const std::string& key) const;
+    // The key of the row a button stands in: the row's place in the list, which holds a key the
+    // button's number cannot spell too; else the key the number spells.
+    std::string keyOfRow(tide::TDNode* button, int number) const;
 
     HGVList* m_list = nullptr;  // a child of the screen
     IncrementalBuilder* m_rows = nullptr;
@@ -47,7 +50,7 @@ private:
     std::vector<std::string> m_order;
     // The grade each key's row shows; past the top grade once that is claimed.
     std::map<std::string, int> m_gradeByKey;
-    int m_pressedNumber = 0;
+    std::string m_pressedKey;
     tide::TDNode* m_pressedRow = nullptr;  // a row of the list
 };
 DEFINE_LAYER_LOADER(AchievementLayer);

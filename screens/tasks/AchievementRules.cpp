@@ -15,37 +15,44 @@ RecordView gradeOf(const RecordView& entry, int grade)
     return entry[std::to_string(grade)];
 }
 
-bool isClaimed(const RecordView& grade)
+// A grade is in progress at "status" 0 and waits to be claimed at "status" 1 with "is_gain" 0;
+// the server marks it claimed with "is_gain" 1, and any other pair of values counts as claimed
+// too, so that no row offers a grade the server has done with.
+bool inProgress(const RecordView& grade)
 {
-    return grade["is_gain"].asInt() == 1;
+    return grade["status"].asInt() == 0;
 }
 
-bool isReached(const RecordView& grade)
+bool awaitsClaim(const RecordView& grade)
 {
-    return grade["status"].asInt() == 1;
+    return grade["status"].asInt() == 1 && grade["is_gain"].asInt() == 0;
+}
+
+bool isGained(const RecordView& grade)
+{
+    return grade["is_gain"].asInt() == 1;
 }
 
 // Whether every grade the achievement has is claimed: the fifth, or the last before a missing
 // one.
 bool allClaimed(const RecordView& entry)
 {
-    for (int grade = 1; grade <= kTopGrade; ++grade) {
-        const RecordView shown = gradeOf(entry, grade);
-        if (shown.isNull()) {
-            return grade > 1 && isClaimed(gradeOf(entry, grade - 1));
-        }
-        if (!isClaimed(shown)) {
-            return false;
+    if (isGained(gradeOf(entry, kTopGrade))) {
+        return true;
+    }
+    for (int grade = 2; grade <= kTopGrade; ++grade) {
+        if (gradeOf(entry, grade).isNull() && isGained(gradeOf(entry, grade - 1))) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
-// The first grade whose award is not claimed.
+// The first grade whose award is not marked at all ("is_gain" 0; a missing grade reads so).
 int currentGradeOf(const RecordView& entry)
 {
     for (int grade = 1; grade <= kTopGrade; ++grade) {
-        if (!isClaimed(gradeOf(entry, grade))) {
+        if (gradeOf(entry, grade)["is_gain"].asInt() == 0) {
             return grade;
         }
     }
@@ -94,9 +101,14 @@ std::vector<OrderedRow> rowOrderOf(const JsonCore::Object& record, const JsonCor
         if (allClaimed(entry)) {
             continue;
         }
-        const int grade = currentGradeOf(entry);
+        // The row works on the grade it shows, so that a claim sends that grade: where the server
+        // marked a grade otherwise than 0 or 1, the first grade not marked claimed would be
+        // another.
+        const RowState shown = rowStateOf(it->second);
+        const bool claimable = shown.control == RowControl::Claim;
+        const int grade = shown.control == RowControl::None ? currentGradeOf(entry) : shown.grade;
         const OrderedRow row{it->first, grade};
-        if (!order.empty() && isReached(gradeOf(entry, grade))) {
+        if (!order.empty() && claimable) {
             order.insert(order.begin(), row);
         } else {
             order.push_back(row);
@@ -122,16 +134,16 @@ RowState rowStateOf(const JsonCore::Value& value)
         if (shown.isNull()) {
             return completed(std::max(grade - 1, 1));
         }
-        if (shown["status"].asInt() == 0) {
+        if (inProgress(shown)) {
             return working(grade, RowControl::GoTo, shown);
         }
-        if (isReached(shown) && !isClaimed(shown)) {
+        if (awaitsClaim(shown)) {
             return working(grade, RowControl::Claim, shown);
         }
-        if (grade == kTopGrade && isClaimed(shown)) {
+        // Claimed, however the server marked it: the walk goes on to the next grade.
+        if (grade == kTopGrade && isGained(shown)) {
             return completed(kTopGrade);
         }
-        // A grade in a state no rule names shows nothing, and the walk goes on.
         state.grade = grade;
     }
     return state;
@@ -148,11 +160,11 @@ bool stateAfterClaim(const JsonCore::Value& value, int claimedGrade, RowState& s
     if (shown.isNull()) {
         // No further grade: the texts and awards of the one claimed stay.
         state = completed(std::max(grade - 1, 1));
-    } else if (isReached(shown) && !isClaimed(shown)) {
+    } else if (awaitsClaim(shown)) {
         state = working(grade, RowControl::Claim, shown);
-    } else if (shown["status"].asInt() == 0) {
+    } else if (inProgress(shown)) {
         state = working(grade, RowControl::GoTo, shown);
-    } else if (isClaimed(shown)) {
+    } else if (isGained(shown)) {
         state = completed(grade);
     } else {
         return false;
@@ -165,8 +177,7 @@ int claimableGradeCount(const JsonCore::Object& record)
     int count = 0;
     for (auto it = record.getBegin(); it != record.getEnd(); ++it) {
         for (int grade = 1; grade <= kTopGrade; ++grade) {
-            const RecordView shown = gradeOf(RecordView(it->second), grade);
-            if (isReached(shown) && !isClaimed(shown)) {
+            if (awaitsClaim(gradeOf(RecordView(it->second), grade))) {
                 ++count;
             }
         }

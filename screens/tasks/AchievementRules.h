@@ -28,6 +28,8 @@ struct OrderedRow {
 // The rows in order: the achievements with a grade to claim first (a later key before an
 // earlier one), then the others of the record in key order, then the table's achievements the
 // record lacks, at grade 1, in key order. Achievements whose last grade is claimed are left out.
+// A grade is claimed when its "is_gain" is 1, and also when its "status" and "is_gain" are any
+// other pair than in progress (0, any) or waiting (1, 0): the row shows the grade after it.
 std::vector<OrderedRow> rowOrderOf(const JsonCore::Object& record, const JsonCore::Object& table);
 
 // The control a row shows.

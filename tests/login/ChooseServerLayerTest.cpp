@@ -7,6 +7,7 @@
 #include "shell/login/LoginLayer.h"
 #include "state/scene/LoginSceneLoadData.h"
 #include "tests/login/LoginTestSupport.h"
+#include "tests/support/CorpusRows.h"
 
 namespace {
 
@@ -80,7 +81,9 @@ protected:
     static std::vector<tide::TDNode*> cells(ChooseServerLayer* layer)
     {
         std::vector<tide::TDNode*> found;
-        for (tide::TDObject* row : *serverList(layer)->getContainer()->getChildren()) {
+        tide::TDArray* rows = serverList(layer)->getContainer()->getChildren();
+        for (unsigned i = 0; rows != nullptr && i < rows->count(); ++i) {
+            tide::TDObject* row = rows->objectAtIndex(i);
             for (tide::TDObject* cell : *static_cast<tide::TDNode*>(row)->getChildren()) {
                 found.push_back(static_cast<tide::TDNode*>(cell));
             }
@@ -239,6 +242,50 @@ TEST_F(ChooseServerLayerTest, ALongServerNameIsFittedToItsCellAndItsBar)
     tide::TDLabelTTF* onBar = labelShowing(loginLayer, longName);
     ASSERT_NE(nullptr, onBar);
     EXPECT_LE(onBar->boundingBox().size.width, 280.5f);
+    layer->closeNow();
+
+    // Names alike in their first sixteen characters read apart.
+    useServers({{1, "Saltmarsh Quay Northgate", 0}, {2, "Saltmarsh Quay Northwall", 0}});
+    layer = open();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Saltmarsh Quay Northgate", "Saltmarsh Quay Northwall"}), shownOrder(layer));
+}
+
+TEST_F(ChooseServerLayerTest, EveryFormOfTheAccountsServersShowsItsHeaderAndList)
+{
+    struct Shows {
+        const char* header;  // the server named there, "(none)" when no server fills it
+        const char* title;   // "recommended", "last" or "none"
+        int mark;            // the header's status mark shown, -1 for none
+        std::vector<std::string> list;
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"two servers, the recommended one played on before", {"Tide", "recommended", 1, {"Reef", "Tide"}}},
+        {"no server at all, none played on", {"", "none", -1, {}}},
+        {"a status no mark is drawn for, which an integer allows", {"Tide", "recommended", -1, {"Tide"}}},
+        // The first listed stands in for a recommended server the list lacks.
+        {"a server without a status or a name, the recommended one not listed", {"", "recommended", 0, {""}}},
+    };
+    tide::test::forEachRowShown("account.load", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        login()->allServers = JsonCore::Object();
+        ASSERT_TRUE(tide::test::deliverReply("account.load", row.data, row.notice, login(),
+                                             gameservice_selector(LoginSceneLoadData::onAccountLoad)));
+        ChooseServerLayer* layer = open();
+        ASSERT_NE(layer, nullptr);
+        // The header keeps the layout's text where no server fills it.
+        const std::string named = headerName(layer);
+        EXPECT_EQ(shows.header, std::string(shows.title) == "none" ? "" : named);
+        EXPECT_EQ(shows.title, recommendTitle(layer)->isVisible() ? std::string("recommended")
+                               : lastTitle(layer)->isVisible()    ? "last"
+                                                                  : "none");
+        int mark = -1;
+        for (int status = 0; status < 3; ++status) {
+            mark = nodeAtPath(header(layer), {1, status})->isVisible() ? status : mark;
+        }
+        EXPECT_EQ(shows.mark, mark);
+        EXPECT_EQ(shows.list, shownOrder(layer));
+        layer->closeNow();
+    });
 }
 
 TEST_F(ChooseServerLayerTest, TheListDimsTheScreenBelowIt)

@@ -1,7 +1,8 @@
 // The recharge rewards: the tab buttons and the first tab from the activities held, the single
 // recharge's rows and claims, the accumulated levels in the order of their numbers with their
-// progress, awards and claimed looks, each tab's answers to a claim, and the header the VIP
-// screen refreshes when it closes over the screen.
+// progress, awards and claimed looks, each tab's answers to a claim, every form of the three
+// claims' replies, the activity's window fitted to its place, and the header the VIP screen
+// refreshes when it closes over the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@
 #include "shell/kit/OnDemandList.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 #include "tests/support/ContentTexts.h"
+#include "tests/support/CorpusRows.h"
 
 namespace {
 
@@ -87,6 +89,17 @@ protected:
         rows->scrollTo(index);
         frame();
         return rows->itemAt(index);
+    }
+    // The first levels' rows of the tab, each "claimed", "claim" or "not-reached".
+    std::string levelLooks(int tab, int levels)
+    {
+        std::string looks;
+        for (int i = 0; i < levels; ++i) {
+            tide::TDNode* row = rowAt(tab, i);
+            const char* look = claimedLook(row) ? "claimed" : visibleAt(row, {0, 5}) ? "claim" : "not-reached";
+            looks += std::string(i > 0 ? " " : "") + look;
+        }
+        return looks;
     }
     static bool claimedLook(tide::TDNode* row)
     {
@@ -264,6 +277,109 @@ TEST_F(RechargeActivityLayerTest, EachTabAnswersTheServersCodesItsOwnWay)
         EXPECT_TRUE(claimedLook(rowsOf(recharge, t.tabIndex)[0]));
         EXPECT_FALSE(claimedLook(rowsOf(recharge, t.tabIndex)[1]));
     }
+}
+
+TEST_F(RechargeActivityLayerTest, EveryFormOfALevelClaimsReplyShowsItsLookAndTip)
+{
+    startServer({});
+    struct Shows {
+        const char* looks;  // after the claim, or as the start leaves them when none can be sent
+        std::string tip;
+    };
+    const std::string goldTen = shippedText("@res_gold") + " x 10";
+    const std::string over = shippedText("@carnival_over");
+    const tide::test::ScreenRow<Shows> recharge[] = {
+        {"claimed, the level marked claimed and its award in the notice", {"claimed not-reached", goldTen}},
+        {"claimed, the notice left out", {"claimed not-reached", goldTen}},
+        {"refused: already claimed", {"claimed not-reached", ""}},
+        {"refused: the activity has ended", {"claim not-reached", over}},
+    };
+    const std::string levels =
+        "'item_list':{'1':{'req_num':100,'value':10,'award_list':[{'type':'gold','key':'gold',"
+        "'num':10}]},'2':{'req_num':200,'value':20,'award_list':[{'type':'gold','key':'gold',"
+        "'num':20}]},'3':{'req_num':300,'value':30,'award_list':[]}},";
+    const auto claim = [&](const std::string& request, const std::string& act, int tab, int level,
+                           const tide::test::CorpusRow& row, const Shows& shows) {
+        installActivities(act);
+        tide::test::deliverStart(request, row);
+        standin.reply(sandbox, request, row.served());
+        RechargeActivityLayer* screen = openScreen<RechargeActivityLayer>(scene);
+        frame();
+        ASSERT_EQ(tab, shownTab(screen));
+        tide::TDNode* button = nodeAtPath(rowAt(tab, level - 1), {0, 5, level - 1});
+        if (visibleAt(rowAt(tab, level - 1), {0, 5}) && button != nullptr &&
+            dynamic_cast<tide::extension::TDControlButton*>(button)->isEnabled()) {
+            ASSERT_TRUE(press(button));
+            ASSERT_TRUE(settle());
+        }
+        EXPECT_EQ(shows.looks, levelLooks(tab, level + 1));
+        EXPECT_EQ(shows.tip, tip());
+        screen->removeFromParentAndCleanup(true);
+        seconds(3.0f);  // the tips go
+    };
+    tide::test::forEachRowShown(
+        "roperator.recharge", recharge, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+            claim("roperator.recharge",
+                  "{'recharge':{" + levels + "'now_level':1,'next_req_num':100,'gain_info':{'1':0}}}", 1, 1, row,
+                  shows);
+        });
+
+    const std::string goldTwenty = shippedText("@res_gold") + " x 20";
+    const tide::test::ScreenRow<Shows> consume[] = {
+        {"claimed, the level marked claimed and its award in the notice", {"claimed claimed not-reached", goldTwenty}},
+        {"claimed, no level reached yet", {"claimed claimed not-reached", goldTwenty}},
+        // The start leaves the second level unreached: nothing to claim.
+        {"refused: the activity has ended; the levels reached and claimed stay",
+         {"claimed not-reached not-reached", ""}},
+    };
+    tide::test::forEachRowShown(
+        "roperator.consume", consume, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+            claim("roperator.consume",
+                  "{'consume':{" + levels + "'now_level':2,'next_req_num':100,'gain_info':{'1':1,'2':0}}}", 2, 2, row,
+                  shows);
+        });
+}
+
+TEST_F(RechargeActivityLayerTest, EveryFormOfASingleClaimsReplyShowsTheCashAndTheClaimsLeft)
+{
+    startServer({});
+    struct Shows {
+        bool claimable;  // the row's claim group after the reply
+        int cashGained;
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"claimed, the cash in the base values and the row's claims left in the notice", {false, 30}},
+        // Without the notice the record keeps its cash and count: nothing gained shows.
+        {"claimed, the notice left out", {true, 0}},
+    };
+    tide::test::forEachRowShown("roperator.deposit", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        installActivities("{'deposit':{'item_list':{'0':{'id':11,'req_num':60,'rate':2}},'gain_info':{'11':1}}}");
+        record().cash = 60;
+        standin.reply(sandbox, "roperator.deposit", row.served());
+        RechargeActivityLayer* screen =
+            openRecharge("{'deposit':{'item_list':{'0':{'id':11,'req_num':60,'rate':2}},'gain_info':{'11':1}}}");
+        record().cash = 60;
+        ASSERT_TRUE(press("SingleRechargeAwardBtn#0"));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(shows.claimable, visibleAt(rowsOf(screen, 0)[0], {0, 4}));
+        EXPECT_EQ(lookUpText("@pop_lootcash", {std::to_string(shows.cashGained)}), tip());
+        const std::vector<std::string> made = calls();
+        EXPECT_EQ("roperator.deposit[11,0]", made.empty() ? "" : made.back());
+        screen->removeFromParentAndCleanup(true);
+        seconds(3.0f);
+    });
+}
+
+TEST_F(RechargeActivityLayerTest, AnActivitysWindowIsKeptWholeAndFittedToItsPlace)
+{
+    RechargeActivityLayer* recharge = openRecharge(
+        "{'recharge':{'starttime':'2026-12-01 00:00:00 harbour time','endtime':'2026-12-31 23:59:59 "
+        "harbour time','item_list':{},'now_level':0}}");
+    ASSERT_NE(nullptr, recharge);
+    tide::TDNode* window = named("RechargeWindowLabel");
+    EXPECT_EQ("2026-12-01 00:00:00 harbour time-2026-12-31 23:59:59 harbour time", shownText("RechargeWindowLabel"));
+    EXPECT_LE(window->boundingBox().size.width, 360.5f);
+    EXPECT_LE(window->boundingBox().getMaxX(), 900.5f);
 }
 
 TEST_F(RechargeActivityLayerTest, TheVipHeaderFollowsTheRecordWhenTheVipScreenClosesOverIt)

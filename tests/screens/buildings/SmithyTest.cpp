@@ -1,6 +1,6 @@
 // The smithy on its built layouts over the returning player: the forge's prices and list, its
-// checks, a strengthening through the stand-in server and its effect; the frame's tabs; the
-// pop-up's and page's entries and markers.
+// checks, a strengthening through the stand-in server and its effect, every form of the two
+// strengthenings' replies; the frame's tabs; the pop-up's and page's entries and markers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "shell/common/ScreenCatalogue.h"
 #include "tests/screens/buildings/BuildingsGuide.h"
 #include "tests/screens/buildings/BuildingsTestSupport.h"
+#include "tests/support/CorpusRows.h"
 
 namespace {
 
@@ -272,6 +273,71 @@ TEST_F(SmithyTest, ARefusedStrengtheningLeavesTheForgeReady)
     EXPECT_TRUE(forge(frame)->isReady());
     EXPECT_NE(std::string::npos, tip().find("ritem.up_level"));
     EXPECT_EQ("3(4)", shownText("CurrLevelLabel"));
+}
+
+TEST_F(SmithyTest, EveryFormOfAStrengtheningsReplyShowsItsGainOrLeavesThePiece)
+{
+    startServer({});
+    struct Shows {
+        bool perfect;       // the forge kind chosen
+        int variant;        // the effect's variant: 0 one level, 1 more, 2 a batch; -1 no effect
+        const char* gain;   // the effect's levels and property increase
+        const char* level;  // the details after the effect
+    };
+    const tide::test::ScreenRow<Shows> single[] = {
+        {"a normal strengthening: the piece's record under the id sent, the copper paid", {false, 0, "1 +4", "5(10)"}},
+        {"a perfect strengthening, paid in cash", {true, 0, "1 +4", "5(10)"}},
+        {"refused: too little copper; the piece and the copper stay", {false, -1, "", "4(10)"}},
+    };
+    const tide::test::ScreenRow<Shows> batch[] = {
+        {"the piece strengthened by several levels, paid in cash", {true, 2, "5 +20", "9(10)"}},
+        {"refused: the piece and the cash stay", {true, -1, "", "4(10)"}},
+    };
+    const auto forgeRow = [&](const std::string& request, const char* button, const tide::test::CorpusRow& row,
+                              const Shows& shows) {
+        // The piece the row starts with, the smithy able to take it to level 10, the batch open.
+        tide::test::deliverStart(request, row);
+        record().smithy["lv"] = 5;
+        record().vip = 3;
+        record().cash = 500;
+        standin.reply(sandbox, request, row.served());
+        SmithyBGLayer* frame = openFrame(0, 31);
+        SmithyForgeLayer* page = forge(frame);
+        ASSERT_EQ(31, page->selectedItemId());
+        ASSERT_EQ("4(10)", shownText("CurrLevelLabel"));
+        press(shows.perfect ? "PerfectForgeRadioBtn" : "NormalForgeRadioBtn");
+        press(button);
+        if (!dialogs().empty()) {
+            overlay_test::pressDialog();  // the cash batch's question
+        }
+        ASSERT_TRUE(settle());
+        const std::vector<std::string> made = calls();
+        EXPECT_EQ(request + (shows.perfect ? "[31,1]" : "[31,0]"), made.empty() ? "" : made.back());
+        tide::TDNode* effect = page->getChildByTag(1110);
+        if (shows.variant < 0) {
+            EXPECT_EQ(nullptr, effect);
+            EXPECT_NE(std::string::npos, tip().find(request)) << tip();
+        } else {
+            ASSERT_NE(nullptr, effect);
+            for (int variant = 0; variant < 3; ++variant) {
+                EXPECT_EQ(variant == shows.variant, visibleAt(effect, {1, variant})) << variant;
+            }
+            EXPECT_EQ(shows.gain, textAt(effect, {1, shows.variant, 0}) + " " + textAt(effect, {1, shows.variant, 2}));
+            EXPECT_EQ("@attack", textAt(effect, {1, shows.variant, 1}));
+        }
+        seconds(1.5f);  // the effect ends
+        EXPECT_TRUE(page->isReady());
+        EXPECT_EQ(shows.level, shownText("CurrLevelLabel"));
+        frame->removeFromParentAndCleanup(true);
+        seconds(3.0f);  // the tips go
+    };
+    tide::test::forEachRowShown("ritem.up_level", single, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        forgeRow("ritem.up_level", "ForgeBtn", row, shows);
+    });
+    tide::test::forEachRowShown("ritem.batch_up_level", batch,
+                                [&](const tide::test::CorpusRow& row, const Shows& shows) {
+                                    forgeRow("ritem.batch_up_level", "BatchForgeBtn", row, shows);
+                                });
 }
 
 TEST_F(SmithyTest, TheBatchWaitsForItsVipLevelAndAsksBeforeSpendingCash)

@@ -1,30 +1,34 @@
-// The arena room: its labels, the opponents two to a column, the drag test, the purchases of
-// energy and of a new list, the ranking's request, the award tiers and the line-up it opens,
-// and the daily award badge.
+// The arena room: its labels, the opponents two to a column up to one whose card key is empty,
+// every form of the entry's and the new list's replies, the drag test, the purchases of energy
+// and of a new list, the ranking's request, the award tiers and the line-up it opens, and the
+// daily award badge.
 #include "screens/pvp/ArenaRoomLayer.h"
 
 #include <gtest/gtest.h>
 
 #include "data/ArenaTables.h"
 #include "engine/layouts/HGHList.h"
+#include "screens/pvp/ArenaLayer.h"
 #include "screens/pvp/ArenaRandingLayer.h"
 #include "screens/pvp/ArenaRewardLayer.h"
 #include "screens/pvp/OpponentInfoLayer.h"
 #include "tests/screens/pvp/ArenaTestSupport.h"
 #include "tests/shell/OverlayReading.h"
 #include "tests/support/ContentTexts.h"
+#include "tests/support/CorpusRows.h"
 #include "tests/support/FixtureData.h"
 
 namespace {
 
 using arena_test::Names;
 
-constexpr char kRoomConfig[] = R"({"rivallist_cost": 10, "op_arenas": {"arena_1": 1, "arena_2": 2},
+constexpr char kRoomConfig[] = R"({"rivallist_cost": 10, "op_arenas": {"arena_1": 1, "arena_2": 2, "arena_3": 3},
                                    "energy": {"max_energy": "10", "energy_num": "5", "unit_price": "20"},
                                    "clear_cd_cost": 5})";
 constexpr char kRoomRows[] = R"({
     "arena_1": {"key": "arena_1", "name": "@room_1", "unlocklv": 10, "group_key": "award_1", "win": 20},
-    "arena_2": {"key": "arena_2", "name": "@room_2", "unlocklv": 12, "group_key": "award_2", "win": 30}})";
+    "arena_2": {"key": "arena_2", "name": "@room_2", "unlocklv": 12, "group_key": "award_2", "win": 30},
+    "arena_3": {"key": "arena_3", "name": "@room_3", "unlocklv": 12, "group_key": "award_3", "win": 40}})";
 
 // An opponent of the list, by name and leading card.
 std::string opponent(const std::string& name, const std::string& cardKey)
@@ -38,7 +42,7 @@ protected:
     {
         ArenaServerTest::SetUp();
         installArenaConfig(kRoomConfig, kRoomRows);
-        tide::test::addTexts({{"@room_1", "Harbour Ring"}, {"@room_2", "Storm Deck"}});
+        tide::test::addTexts({{"@room_1", "Harbour Ring"}, {"@room_2", "Storm Deck"}, {"@room_3", "Gale Yard"}});
         installPlayer(R"({"arena_id": 2, "daily_score": 55, "issue_score": 310, "issue_rank": 512,
                           "daily_award_info": [1]})",
                       R"({"energy": 40, "max_energy": 60, "cash": 1500})");
@@ -91,7 +95,7 @@ TEST_F(ArenaRoomLayerTest, TheRoomTellsItsNameTheScoresAndTheEnergy)
     EXPECT_EQ(Names{}, deadControls(openOf<ArenaRoomLayer>()));
 }
 
-TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnEachInHisPlaceOneWithoutALeadingCardToo)
+TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnInTheirPlacesUntilOneWithAnEmptyCardKey)
 {
     struct Case {
         const char* name;
@@ -102,17 +106,20 @@ TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnEachInHisPlaceOneWithout
     const std::string b = opponent("Bo", "card_1002");
     const std::string c = opponent("Cy", "card_1003");
     const std::string none = opponent("Nobody", "");
+    // A card the table lacks, and a key taken out as unreadable: the fallback head.
+    const std::string unknown = opponent("Una", "card_9999");
+    const std::string keyless = R"({"uid": "u_Kit", "name": "Kit", "level": 9})";
     const Case cases[] = {
         {"no opponent", "[]", {}},
         {"three", "[" + a + "," + b + "," + c + "]", {{"Ann@190#0", "Bo@0#1"}, {"Cy@190#2"}}},
-        // He shows the fallback head, and no opponent after him is hidden.
-        {"an empty card in a column",
+        {"an empty card at the top of a column",
          "[" + a + "," + b + "," + none + "," + c + "]",
-         {{"Ann@190#0", "Bo@0#1"}, {"Nobody@190#2", "Cy@0#3"}}},
-        {"an empty card under another",
-         "[" + a + "," + none + "," + b + "]",
-         {{"Ann@190#0", "Nobody@0#1"}, {"Bo@190#2"}}},
-        {"an empty card first", "[" + none + "," + a + "]", {{"Nobody@190#0", "Ann@0#1"}}},
+         {{"Ann@190#0", "Bo@0#1"}}},
+        {"an empty card under another: the cell above stays", "[" + a + "," + none + "," + b + "]", {{"Ann@190#0"}}},
+        {"an empty card first", "[" + none + "," + a + "]", {}},
+        {"a card of no row and a key left out hide nobody",
+         "[" + unknown + "," + keyless + "," + c + "]",
+         {{"Una@190#0", "Kit@0#1"}, {"Cy@190#2"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -121,6 +128,85 @@ TEST_F(ArenaRoomLayerTest, TheOpponentsStandTwoToAColumnEachInHisPlaceOneWithout
         EXPECT_EQ(k.columns, columns(room));
         room->removeFromParentAndCleanup(true);
     }
+}
+
+TEST_F(ArenaRoomLayerTest, EveryFormOfTheEntryShowsItsOpponentsAndTheRoomsScores)
+{
+    startServer();
+    installPlayer(R"({"arena_id": 3, "daily_score": 55, "issue_score": 310, "issue_rank": 512})",
+                  R"({"energy": 40, "max_energy": 60, "cash": 1500})");
+    struct Shows {
+        std::vector<Names> columns;
+        const char* scores;  // today's, the season's and the rank
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"the room joined: its opponents, and the player's arena section moved to it",
+         {{{"Orla Vane@190#0", "Bram Hollis@0#1"}, {"Tamsin Reed@190#2"}}, "0 300 15"}},
+        {"no list: the one kept stays", {{{"Ann@190#0", "Bo@0#1"}, {"Cy@190#2"}}, "55 310 512"}},
+        {"an empty card key ends the list", {{{"Orla Vane@190#0"}}, "55 310 512"}},
+        {"the player among them, without a VIP level", {{{"Captain Mora@190#0"}}, "55 310 512"}},
+        {"an empty room", {{}, "55 310 512"}},
+    };
+    tide::test::forEachRowShown("rarena.enter", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        keepOpponents("[" + opponent("Ann", "card_1001") + "," + opponent("Bo", "card_1002") + "," +
+                      opponent("Cy", "card_1003") + "]");
+        reply("rarena.enter", row.served());
+        // The hall after a battle asks for the player's room and opens it with the reply's list.
+        auto* hall = openScreen<ArenaLayer>(scene, ArenaLayer::Args{ArenaLayer::kEntryFromBattle});
+        ASSERT_NE(nullptr, hall);
+        settle();
+        ArenaRoomLayer* room = openOf<ArenaRoomLayer>(hall);
+        ASSERT_NE(nullptr, room);
+        EXPECT_EQ(shows.columns, columns(room));
+        EXPECT_EQ(shows.scores, shownText("TodayScoreLabel") + " " + shownText("IssueScoreLabel") + " " +
+                                    shownText("IssueRankingLabel"));
+        EXPECT_EQ("Gale Yard", shownText("BattleNameLabel"));
+        hall->removeFromParentAndCleanup(true);
+        installPlayer(R"({"arena_id": 3, "daily_score": 55, "issue_score": 310, "issue_rank": 512})",
+                      R"({"energy": 40, "max_energy": 60, "cash": 1500})");
+    });
+}
+
+TEST_F(ArenaRoomLayerTest, EveryFormOfANewListShowsItsOpponentsOrKeepsTheOld)
+{
+    startServer();
+    struct Shows {
+        std::vector<Names> columns;
+        bool refused;  // the request-error tip
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"a new list of opponents, paid in cash", {{{"Orla Vane@190#0", "Bram Hollis@0#1"}}, false}},
+        {"no list: the one kept stays", {{{"Ann@190#0", "Bo@0#1"}, {"Cy@190#2"}}, false}},
+        {"refused: the cash stays", {{{"Ann@190#0", "Bo@0#1"}, {"Cy@190#2"}}, true}},
+    };
+    tide::test::forEachRowShown("rarena.refurbish", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        keepOpponents("[" + opponent("Ann", "card_1001") + "," + opponent("Bo", "card_1002") + "," +
+                      opponent("Cy", "card_1003") + "]");
+        reply("rarena.refurbish", row.served());
+        ArenaRoomLayer* room = openRoom();
+        press("RefurbishOpponentBtn");
+        overlay_test::pressDialog();
+        settle();
+        EXPECT_EQ(shows.columns, columns(room));
+        EXPECT_EQ(shows.refused, tip().find("rarena.refurbish") != std::string::npos) << tip();
+        room->removeFromParentAndCleanup(true);
+        seconds(6.0f);  // the tips go
+    });
+}
+
+TEST_F(ArenaRoomLayerTest, ALongNameIsFittedToItsCell)
+{
+    keepOpponents("[" + opponent("Bartholomew Quillfeather-Saltonstall the Younger", "card_1001") + "]");
+    ArenaRoomLayer* room = openRoom();
+    tide::TDNode* cell = static_cast<tide::TDNode*>(
+        static_cast<tide::TDNode*>(listOf(room)->getContainer()->getChildren()->objectAtIndex(0))
+            ->getChildren()
+            ->objectAtIndex(0));
+    tide::TDNode* name = nodeAtPath(cell, {0, 0});
+    ASSERT_NE(nullptr, name);
+    EXPECT_GE(name->boundingBox().getMinX(), 0.0f);
+    EXPECT_LE(name->boundingBox().getMaxX(), cell->getContentSize().width);
+    EXPECT_EQ("Bartholomew Quillfeather-Saltonstall the Younger", textAt(cell, {0, 0})) << "kept whole";
 }
 
 TEST_F(ArenaRoomLayerTest, AnOpponentsButtonOpensHisCardUnlessTheListWasDragged)

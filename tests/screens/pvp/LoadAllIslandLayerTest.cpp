@@ -1,6 +1,6 @@
 // The island map: each room drawn with the look of its type and the marks of its status, the
 // holding countdown on a stepped clock, the capture effect, which touches open an island, and
-// the room list replies.
+// the room list replies in every form.
 #include "screens/pvp/LoadAllIslandLayer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,9 @@
 #include "screens/pvp/ContestIslandScene.h"
 #include "shell/kit/NodePaths.h"
 #include "state/player/PlayerRecord.h"
+#include "state/scene/PlayerLoadData.h"
 #include "tests/screens/pvp/IslandTestSupport.h"
+#include "tests/support/CorpusRows.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -207,6 +209,39 @@ TEST_F(LoadAllIslandLayerTest, AListReplyRedrawsTheMapAndAnErrorKeepsIt)
     EXPECT_NE(std::string::npos, tip().find("island.get_list"));
     EXPECT_EQ(1u, map()->rooms().getSize()) << "the old list stays";
     EXPECT_EQ(std::vector<int>{2}, shownParts(look(1, 1)));
+}
+
+TEST_F(LoadAllIslandLayerTest, EveryFormOfTheListDrawsItsIslandsAndSetsTheGarrison)
+{
+    struct Shows {
+        std::vector<std::vector<int>> islands;  // the parts shown on islands 1 to 3, the effect ended
+        int garrisonLeft;
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        // Free; his own, counting down; held by another, guarded.
+        {"a free island, the player's and another player's", {{{0}, {1}, {2, 4}}, 0}},
+        // Status 5 shows the look's child 5, the hit area, which draws nothing.
+        {"a status no marker of its own stands for, and a garrison running", {{{5}, {0}, {0}}, 3600}},
+        // Every island as it was.
+        {"no rooms in the grade", {{{0}, {0}, {0}}, 0}},
+        // The player's enemy's mark; a holding past the longest time hides its countdown.
+        {"an island whose holder's enemy is the player, and the player's own holding run out", {{{3}, {}, {0}}, 0}},
+    };
+    // The player as the corpus names him.
+    PlayerLoadData::sharedPlayerLoadData()->record.roleId = "r-88231";
+    tide::test::forEachRowShown("island.get_list", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        enterContest("copper", gradeOneRooms());
+        reply("island.get_list", row.served());
+        map()->requestIslandList();
+        settle();
+        EXPECT_EQ(shows.garrisonLeft, secondsUntil(panel()->garrisonEndTime()));
+        seconds(2.5f);  // the capture effect
+        std::vector<std::vector<int>> shown;
+        for (int island = 1; island <= 3; ++island) {
+            shown.push_back(shownParts(look(island, 1)));
+        }
+        EXPECT_EQ(shows.islands, shown);
+    });
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The player search over a recording friends screen against the stand-in server: the random
 // players on opening, the rows a tenth of a second apart in their order with the marks each
-// shows, the search box and its test phrase, the invitations, and closing.
+// shows, every form of the search's reply, the search box and its test phrase, the invitations,
+// and closing.
 #include "screens/social/FriendSousuoLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "shell/kit/RecordView.h"
 #include "tests/screens/social/SocialTestSupport.h"
 #include "tests/support/ContentTexts.h"
+#include "tests/support/CorpusRows.h"
 
 namespace social_test {
 namespace {
@@ -93,6 +97,73 @@ TEST_F(FriendSousuoLayerTest, RandomPlayersComeARowATenthOfASecondThoseWithoutRe
     for (std::size_t i = 0; i < tags.size(); ++i) {
         EXPECT_EQ(tags[i], rows(search)[i]->getTag()) << "a row is tagged with its result's place";
     }
+}
+
+TEST_F(FriendSousuoLayerTest, EveryFormOfTheSearchShowsItsPlayersOrLeavesTheRows)
+{
+    // The last login reads in the clock of UTC.
+    const char* zone = std::getenv("TZ");
+    const std::string keptZone = zone != nullptr ? zone : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    struct Shows {
+        Names rows;  // "name:mark level last-login"
+    };
+    // The player as the corpus names him; Mara is another player here.
+    PlayerLoadData::sharedPlayerLoadData()->record.roleId = "r-88231";
+    // The random players before the search: Corin, Mara, Nell, Wren, Pell.
+    const Names randomRows = {"Corin:invite 14 70/01/01_00:00:00", "Mara:invite 12 70/01/01_00:00:00",
+                              "Nell:invite 11 70/01/01_00:00:00", "Wren:friend 12 70/01/01_00:00:00",
+                              "Pell:pending 16 70/01/01_00:00:00"};
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"players of each relation: a friend, none, a pending request, none below zero",
+         {{"Gus:invite 18 23/11/14_22:18:20", "Ivy:invite 18 23/11/14_22:18:20", "Fay:friend 18 23/11/14_22:18:20",
+           "Hal:pending 18 23/11/14_22:18:20", "Jo:pending 18 23/11/14_22:18:20"}}},
+        {"nobody found", {{}}},
+        {"the list left out, which changes nothing", {randomRows}},
+        {"the list given as null, which changes nothing", {randomRows}},
+        {"a player without a portrait card and one without a name", {{}}},
+        {"a level and a login time below zero, which an int allows", {{"Fay:invite -3 69/12/31_23:59:59"}}},
+        {"a login time of the epoch", {{"Fay:invite 18 70/01/01_00:00:00"}}},
+        // Neither a mark nor a button of his own.
+        {"the player himself among them", {{"Captain Mora: 12 23/11/14_22:18:20"}}},
+    };
+    tide::test::forEachRowShown("rfriend.search", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        reply("rfriend.search", row.served());
+        FriendSousuoLayer* search = openSearch();
+        seconds(1.0f);
+        search->getSearchBox()->setInputText("Fay");
+        ASSERT_TRUE(press("SearchBtn"));
+        ASSERT_TRUE(settle());
+        seconds(1.0f);
+        Names shown;
+        for (TDNode* made : rows(search)) {
+            shown.push_back(looks(search)[shown.size()] + " " + textAt(made, {0, 3}) + " " + textAt(made, {0, 4}));
+        }
+        EXPECT_EQ(shows.rows, shown);
+        search->removeFromParentAndCleanup(true);
+    });
+    if (zone != nullptr) {
+        setenv("TZ", keptZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+TEST_F(FriendSousuoLayerTest, ALongNameIsFittedBeforeTheLastLogin)
+{
+    // Sixteen of the widest letters run past the name's room at the row's size.
+    reply("rfriend.rand_list", R"({"code": 0, "data": {"error": 0, "friend_list": [
+        {"uid": "r1", "name": "WWWWWWWWWWWWWWWW", "level": 12, "card_key": "card_1002", "status": 0,
+         "last_login_time": 0}]}})");
+    FriendSousuoLayer* search = openSearch();
+    seconds(0.2f);
+    ASSERT_EQ(1u, rows(search).size());
+    TDNode* name = nodeAtPath(rows(search)[0], {0, 2});
+    EXPECT_EQ("WWWWWWWWWWWWWWWW", textAt(rows(search)[0], {0, 2}));
+    EXPECT_LT(name->getScale(), 1.0f);
+    EXPECT_LE(name->boundingBox().getMaxX(), nodeAtPath(rows(search)[0], {0, 4})->getPositionX());
 }
 
 TEST_F(FriendSousuoLayerTest, AnEmptyBoxSearchesNothingAndTheTestPhraseSwitchesTheTestModeButStillSearches)

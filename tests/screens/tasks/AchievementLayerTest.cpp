@@ -1,13 +1,15 @@
 // The achievement tab: the order (claimable first, finished left out, absent last) built a row a
-// frame behind the wait indicator, each row's grade, progress, marks and control; a claim that
-// moves the row on to the next grade, to the last and past the fifth; the bag check; a refused
-// claim; the award detail of a row's grade.
+// frame behind the wait indicator, each row's grade, progress, marks and control, a grade the
+// server marked otherwise than 0 or 1 read as claimed; a claim that moves the row on to the next
+// grade, to the last and past the fifth; every form of the player's load and of the claim's
+// reply; the bag check; a refused claim; the award detail of a row's grade.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "screens/tasks/AchievementLayer.h"
+#include "screens/tasks/AchievementRules.h"
 #include "screens/tasks/TaskAchievementBGLayer.h"
 #include "shell/kit/SmallLoadingLayer.h"
 #include "tests/screens/tasks/TasksTestSupport.h"
@@ -72,7 +74,107 @@ protected:
     {
         return firstChildAt(rowsOf(list).at(static_cast<unsigned>(row)), {0, 3, 1});
     }
+    // The frame opened over the record as it stands, its rows all made.
+    Texts shownRows()
+    {
+        AchievementLayer* list = openAchievements();
+        frames(8);
+        return list != nullptr ? rowTexts(list) : Texts{"(no list)"};
+    }
+    // The achievement the corpus names, of three grades.
+    static void setCorpusAchievement()
+    {
+        setAchievements("{'castle_level':{" + grade(1) + "," + grade(2) + "," + grade(3) + "}}");
+    }
 };
+
+TEST_F(AchievementLayerTest, AGradeMarkedOtherwiseThanZeroOrOneCountsAsClaimed)
+{
+    // Each a three-grade achievement; the row shows the grade the walk stops at.
+    const struct {
+        const char* grades;
+        const char* row;  // "" when it is not listed
+    } cases[] = {
+        {"{'1':{'status':1,'is_gain':2,'num':10},'2':{'status':0,'is_gain':0,'num':12}}", "@ach_2 2 (12/20) 1 go"},
+        {"{'1':{'status':2,'is_gain':0,'num':10},'2':{'status':1,'is_gain':0,'num':20}}", "@ach_2 2 (20/20) 1 claim"},
+        {"{'1':{'status':-1,'is_gain':7,'num':10},'2':{'status':0,'is_gain':0,'num':3}}", "@ach_2 2 (3/20) 1 go"},
+        // Every grade done however marked: the completed mark over the last.
+        {"{'1':{'status':1,'is_gain':2},'2':{'status':3,'is_gain':0},'3':{'status':1,'is_gain':5}}",
+         "@ach_3 3  5 done"},
+        {"{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1}}", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grades);
+        installTasks("{}", std::string("{'0002':") + c.grades + "}");
+        // Beside the table's four achievements the player has not begun.
+        const Texts rows = shownRows();
+        EXPECT_EQ(c.row, rows.size() == 5 ? rows[0] : "") << testing::PrintToString(rows);
+        findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
+        frame();
+    }
+
+    // The frame's badge counts only a grade reached and not marked.
+    installTasks("{}", "{'0002':{'1':{'status':1,'is_gain':2},'2':{'status':1,'is_gain':0,'num':20}}}");
+    EXPECT_EQ(1, achievements::claimableGradeCount(record().achievements));
+}
+
+TEST_F(AchievementLayerTest, EveryFormOfThePlayersLoadShowsItsAchievements)
+{
+    setCorpusAchievement();
+    const Texts notBegun = {"@ach_1 1 (0/10) 0 go"};
+    const tide::test::ScreenRow<Texts> table[] = {
+        {"the base alone, every other section and every optional member left out", notBegun},
+        {"a whole player: every section as it loads, and the notice's base over it", {"@ach_1 1 (1/10) 0 go"}},
+        {"the research list as levels by place", notBegun},
+        {"below zero where an int is taken: the rank unranked, witch slots open, the ladder unranked", notBegun},
+        {"a mission of a chapter the load does not hold, and a building section without the castle", notBegun},
+        {"a dock whose first plunder award is of a type the award table lacks", notBegun},
+        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists", notBegun},
+    };
+    tide::test::forEachRowShown("rplayer.init", table, [&](const tide::test::CorpusRow& row, const Texts& shows) {
+        loadPlayer(row);
+        EXPECT_EQ(shows, shownRows());
+        findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
+        frame();
+    });
+}
+
+TEST_F(AchievementLayerTest, EveryFormOfAClaimsReplyMovesTheRowOn)
+{
+    setCorpusAchievement();
+    startServer({});
+    struct Shows {
+        const char* before;  // the row claimed, as the start leaves it
+        const char* after;
+        int grade;  // the grade the claim sends
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"claimed, the grade marked claimed and its award in the notice",
+         {"@ach_1 1 (10/10) 0 claim", "@ach_2 2 (10/20) 1 go", 1}},
+        // The record keeps what it held: the row moves on to the grade it holds next.
+        {"claimed, the notice left out", {"@ach_1 1 (10/10) 0 claim", "@ach_2 2 (4/20) 1 go", 1}},
+        {"the last grade claimed: the achievement has no grade after it",
+         {"@ach_3 3 (15/30) 2 claim", "@ach_3 3 (15/30) 5 done", 3}},
+    };
+    tide::test::forEachRowShown(
+        "rplayer.get_ach_award", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+            installTasks("{}",
+                         "{'castle_level':{'1':{'status':1,'is_gain':0,'num':10},'2':{'status':0,'is_gain':0,"
+                         "'num':4}}}");
+            tide::test::deliverStart("rplayer.get_ach_award", row);
+            standin.reply(sandbox, "rplayer.get_ach_award", row.served());
+            AchievementLayer* list = openAchievements();
+            frames(8);
+            ASSERT_EQ(Texts{shows.before}, rowTexts(list));
+            ASSERT_TRUE(press(claimOf(list, 0)));
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(Texts{shows.after}, rowTexts(list));
+            EXPECT_EQ("rplayer.get_ach_award[\"castle_level\"," + std::to_string(shows.grade) + "]", calls().back())
+                << "the row's own key";
+            findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
+            frame();
+        });
+}
 
 TEST_F(AchievementLayerTest, RowsComeOneAFrameInTheirOrder)
 {

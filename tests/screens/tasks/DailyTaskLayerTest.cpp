@@ -1,7 +1,8 @@
 // The daily-task tab: rows in table order with their controls, progress and zero to four awards;
 // the scroll to the first claimable row; the claim's bag checks (items first) and replies (the
 // mark, the table's awards, the sound and the castle's level-up after a gain; error 4 rebuilds;
-// others leave the row); the award detail; and a drag that presses nothing.
+// others leave the row); every form of the player's load and of the claim's reply; the award
+// detail; and a drag that presses nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,6 +137,79 @@ TEST_F(DailyTaskLayerTest, ClaimRepliesMarkTheRowRebuildOrLeaveIt)
     EXPECT_EQ(tide::test::shippedText("@task_tips"), tip());
     EXPECT_EQ((Texts{"@task_1 (0/3) go 0", "@task_2 (5/5) claimed 1", "@task_6 (0/9) go 1"}), rowTexts(tasks));
     EXPECT_EQ((Texts{"BuildingPromotionLayer"}), standIns.loaded) << "no level gained since";
+}
+
+// The tasks the corpus names, in this order.
+class DailyTaskCorpusTest : public DailyTaskLayerTest {
+protected:
+    void SetUp() override
+    {
+        DailyTaskLayerTest::SetUp();
+        const char* link = "'link_type':'1','link_window':'castle_info'";
+        setDailyTasks({task("dt1", "3", link), task("dt2", "5", link)});
+    }
+};
+
+TEST_F(DailyTaskCorpusTest, EveryFormOfThePlayersLoadShowsItsTasks)
+{
+    const tide::test::ScreenRow<Texts> table[] = {
+        {"the base alone, every other section and every optional member left out", {}},
+        {"a whole player: every section as it loads, and the notice's base over it", {"@task_dt1 (0/3) go 1"}},
+        {"the research list as levels by place", {}},
+        {"below zero where an int is taken: the rank unranked, witch slots open, the ladder unranked", {}},
+        {"a mission of a chapter the load does not hold, and a building section without the castle", {}},
+        {"a dock whose first plunder award is of a type the award table lacks", {}},
+        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists", {}},
+    };
+    tide::test::forEachRowShown("rplayer.init", table, [&](const tide::test::CorpusRow& row, const Texts& shows) {
+        loadPlayer(row);
+        DailyTaskLayer* tasks = openTasks();
+        ASSERT_NE(nullptr, tasks);
+        EXPECT_EQ(shows, rowTexts(tasks));
+        findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
+        frame();
+    });
+}
+
+TEST_F(DailyTaskCorpusTest, EveryFormOfAClaimsReplyMarksRebuildsOrRaisesTheCastle)
+{
+    standIns.standIn("BuildingPromotionLayer");
+    startServer({});
+    struct Shows {
+        Texts rows;
+        bool movedOn;    // the tip that the tasks have changed, else the table's awards
+        bool promotion;  // the castle's level-up opens
+    };
+    const tide::test::ScreenRow<Shows> table[] = {
+        {"claimed, the task marked claimed in the notice", {{"@task_dt1 (3/3) claimed 1"}, false, false}},
+        {"claimed, the notice left out", {{"@task_dt1 (3/3) claimed 1"}, false, false}},
+        {"refused: the tasks have changed, and this form carries none of them; the task stays finished",
+         {{"@task_dt1 (3/3) claim 1"}, true, false}},
+        {"claimed with a level gained: the castle's level-up waits for the screen",
+         {{"@task_dt1 (3/3) claimed 1"}, false, true}},
+        {"refused: the tasks have changed, the notice carrying them as the list is rebuilt from them",
+         {{"@task_dt1 (0/3) go 1", "@task_dt2 (1/5) claim 1"}, true, false}},
+    };
+    tide::test::forEachRowShown("rdailytask.award", table, [&](const tide::test::CorpusRow& row, const Shows& shows) {
+        installTasks("{}");
+        tide::test::deliverStart("rdailytask.award", row);
+        standin.reply(sandbox, "rdailytask.award", row.served());
+        standIns.loaded.clear();
+        DailyTaskLayer* tasks = openTasks();
+        ASSERT_EQ(Texts{"@task_dt1 (3/3) claim 1"}, rowTexts(tasks));
+        ASSERT_TRUE(press(rowButton(tasks, 0, 2)));
+        ASSERT_TRUE(settle());
+        frame();
+        EXPECT_EQ(shows.rows, rowTexts(tasks));
+        if (shows.movedOn) {
+            EXPECT_EQ(tide::test::shippedText("@task_tips"), tip());
+        } else {
+            EXPECT_NE(std::string::npos, tip().find("100")) << "the table's awards: " << tip();
+        }
+        EXPECT_EQ(shows.promotion, standIns.loaded == Texts{"BuildingPromotionLayer"});
+        findOpenScreen("TaskAchievementBGLayer")->removeFromParentAndCleanup(true);
+        seconds(6.0f);  // the tips go
+    });
 }
 
 TEST_F(DailyTaskLayerTest, AwardDetailAndADragThatPressesNothing)

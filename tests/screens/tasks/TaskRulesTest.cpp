@@ -121,6 +121,10 @@ TEST(AchievementRules, ClaimableFirstThenTheOthersThenTheAbsentFinishedLeftOut)
          "'0002':{'1':{'status':1,'is_gain':1},'2':{'status':1,'is_gain':1},'3':{'status':1,'is_gain':1}},"
          "'0003':{'1':{'status':1,'is_gain':1},'2':{'status':0,'is_gain':0}}}",
          {"0003", "0004", "0005", "0006"}},
+        // A grade marked otherwise than 0 or 1 counts as claimed: 0002 waits on its second grade.
+        {"a grade marked otherwise is passed over to the one that waits",
+         "{'0001':{'1':{'status':0,'is_gain':0}},'0002':{'1':{'status':2,'is_gain':0},'2':{'status':1,'is_gain':0}}}",
+         {"0002", "0001", "0003", "0004", "0005", "0006"}},
     };
     for (const Case& c : cases) {
         Keys order;
@@ -132,6 +136,8 @@ TEST(AchievementRules, ClaimableFirstThenTheOthersThenTheAbsentFinishedLeftOut)
     const auto rows = achievements::rowOrderOf(rulesJson(cases[0].record).getObject(), table);
     EXPECT_EQ(2, rows[2].grade) << "0001 shows its first unclaimed grade";
     EXPECT_EQ(1, rows[3].grade) << "an absent achievement shows grade 1";
+    EXPECT_EQ(2, achievements::rowOrderOf(rulesJson(cases[3].record).getObject(), table)[0].grade)
+        << "the claim sends the grade the row shows";
 }
 
 TEST(AchievementRules, RowStatesAndTheRowAfterAClaim)

@@ -8,13 +8,24 @@
 #include "data/AchievementTables.h"
 #include "engine/layouts/HGVList.h"
 #include "shell/common/ScreenCatalogue.h"
+#include "state/player/ReplyMerge.h"
 #include "tests/screens/activities/ActivitiesTestSupport.h"
 #include "tests/shell/ShippedTextLookup.h"
+#include "tests/support/CorpusRows.h"
 
 // The task frame and its two lists over the demo's tables and returning player and the shipped
 // texts, with the task and achievement tables and the player's tasks and achievements as each
 // test writes them.
 namespace tasks_test {
+
+// Takes the player's load as the game does, once the road has checked and merged it.
+class PlayerLoadTaker : public tide::TDObject {
+public:
+    void onPlayerInit(GameServiceResponse* response)
+    {
+        loadPlayerInitReply(PlayerLoadData::sharedPlayerLoadData()->record, response->getData(), response->getNotice());
+    }
+};
 
 class TasksTest : public activities_test::ActivitiesTest {
 protected:
@@ -69,6 +80,20 @@ protected:
             .section("module", json("{'daily_task':" + dailyTasks + "}"))
             .section("achievement", json(achievements))
             .install();
+    }
+
+    // The player as a form of his load leaves him: from nothing, or over the returning player.
+    static void loadPlayer(const tide::test::CorpusRow& row)
+    {
+        if (row.startsEmpty()) {
+            record() = PlayerRecord();
+        } else {
+            installTasks("{}");
+        }
+        auto* taker = new PlayerLoadTaker();
+        EXPECT_TRUE(tide::test::deliverReply("rplayer.init", row.data, row.notice, taker,
+                                             gameservice_selector(PlayerLoadTaker::onPlayerInit)));
+        taker->release();
     }
 
     // The rows of the first list under node.
