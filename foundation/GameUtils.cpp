@@ -89,7 +89,10 @@ void formatDateTime(std::string& date, time_t time, std::string* clock)
     struct tm local {};
     localtime_r(&time, &local);
     char buffer[128];
-    snprintf(buffer, sizeof(buffer), "%02d/%02d/%02d", local.tm_year - 100, local.tm_mon + 1, local.tm_mday);
+    // The year within its century: a time before 2000 (the epoch of a player who never logged in)
+    // reads 70, not -30, and one after 2099 two digits still.
+    const int year = (local.tm_year % 100 + 100) % 100;
+    snprintf(buffer, sizeof(buffer), "%02d/%02d/%02d", year, local.tm_mon + 1, local.tm_mday);
     date = buffer;
     if (clock != nullptr) {
         snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);

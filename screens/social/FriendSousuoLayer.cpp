@@ -53,19 +53,6 @@ const JsonCore::Array& storedResults()
     return playerRecord().friendSearchResults;
 }
 
-// The last login in local time, "yy/mm/dd_hh:mm:ss": the year within its century, so that a time
-// before 2000 (the epoch a player who never logged in shows) reads 70, not -30.
-std::string lastLoginOf(int seconds)
-{
-    const time_t time = static_cast<time_t>(seconds);
-    struct tm local {};
-    localtime_r(&time, &local);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d_%02d:%02d:%02d", (local.tm_year % 100 + 100) % 100,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    return text;
-}
-
 }  // namespace
 
 void FriendSousuoLayer::bindings(Bindings<FriendSousuoLayer>& b)
@@ -193,7 +180,7 @@ TDNode* FriendSousuoLayer::makeResultRow(int index)
     setNodeText(name, result["name"].asText());
     fitNodeWidth(name, row::kNameWidth);
     setNodeText(nodeAtPath(made, row::kLevel), std::to_string(result["level"].asInt()));
-    setNodeText(nodeAtPath(made, row::kLastLogin), lastLoginOf(result["last_login_time"].asInt()));
+    setNodeText(nodeAtPath(made, row::kLastLogin), friend_rules::lastLoginText(result["last_login_time"].asInt()));
     return made;
 }
 

@@ -75,6 +75,11 @@ TEST(GameUtilsTest, DatesAndClocksUseTwoDigitFields)
     EXPECT_EQ("04:10:05", clock);
     formatDateTime(date, 946684800, nullptr);
     EXPECT_EQ("00/01/01", date);
+    // The year within its century on either side of 2000-2099.
+    formatDateTime(date, 0, nullptr);
+    EXPECT_EQ("70/01/01", date);
+    formatDateTime(date, 4102444800, nullptr);  // 2100-01-01
+    EXPECT_EQ("00/01/01", date);
 
     if (saved != nullptr) {
         setenv("TZ", restore.c_str(), 1);

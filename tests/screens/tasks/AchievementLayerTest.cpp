@@ -129,7 +129,9 @@ TEST_F(AchievementLayerTest, EveryFormOfThePlayersLoadShowsItsAchievements)
         {"below zero where an int is taken: the rank unranked, witch slots open, the ladder unranked", notBegun},
         {"a mission of a chapter the load does not hold, and a building section without the castle", notBegun},
         {"a dock whose first plunder award is of a type the award table lacks", notBegun},
-        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists", notBegun},
+        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists, an "
+         "achievement's five grades, the daily tiers claimed, level rewards waiting as numbers",
+         {"@ach_2 2 (20/20) 1 claim"}},
     };
     tide::test::forEachRowShown("rplayer.init", table, [&](const tide::test::CorpusRow& row, const Texts& shows) {
         loadPlayer(row);

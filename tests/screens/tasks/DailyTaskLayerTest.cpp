@@ -159,7 +159,9 @@ TEST_F(DailyTaskCorpusTest, EveryFormOfThePlayersLoadShowsItsTasks)
         {"below zero where an int is taken: the rank unranked, witch slots open, the ladder unranked", {}},
         {"a mission of a chapter the load does not hold, and a building section without the castle", {}},
         {"a dock whose first plunder award is of a type the award table lacks", {}},
-        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists", {}},
+        {"every optional member given: a whole card and item, the dock's encounter, the activities' lists, an "
+         "achievement's five grades, the daily tiers claimed, level rewards waiting as numbers",
+         {}},
     };
     tide::test::forEachRowShown("rplayer.init", table, [&](const tide::test::CorpusRow& row, const Texts& shows) {
         loadPlayer(row);
