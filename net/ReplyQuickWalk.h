@@ -220,6 +220,9 @@ protected:
             }
             if (byPlace) {
                 m_ownId = ownId;
+                if (__builtin_expect(shape.tableBy != nullptr, 0)) {
+                    idOfNamedTable(shape, object, path);
+                }
                 return true;
             }
         }
@@ -249,6 +252,9 @@ protected:
             walk.lastMembers.clear();
         } else if (walk.lastMembers.size() != object.getSize()) {
             placeUnnamedMembers(shape, object, walk);
+        }
+        if (stands && shape.tableBy != nullptr) {
+            idOfNamedTable(shape, object, path);
         }
         return stands;
     }
@@ -308,7 +314,7 @@ protected:
             if (field.isEntryId || shape.hasFallback) {
                 return false;
             }
-            keptAsSent(path, field, member);
+            keptAsSent(path, field.key, shape.table, member);
             return true;
         }
         // An award's type as a text, the same way: one the award table lacks the full walk names.
@@ -326,20 +332,44 @@ protected:
 
     // An id its table lacks, kept as sent: the screen draws it with its own fallback. One line for
     // the place, however many entries name such ids. Out of line: rare, and the walk that asks it
-    // is asked of every member.
-    __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const ReplyField& field, const Value& value)
+    // is asked of every member. key: the member's, held by its shape.
+    __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const std::string& key, const std::string& table,
+                                                    const Value& value)
     {
-        const Path path(owner, field.key);
+        const Path path(owner, key);
         // Most such ids of a list stand at the place the last one did.
         if (path.identity() == m_lastKept) {
             return;
         }
         m_lastKept = path.identity();
         if (!toldBefore(path)) {
-            reportReplyFault(
-                m_request, path.spelled(),
-                "is " + cameAs(value) + ", an id the " + field.shape->table + " table lacks; kept as sent");
+            reportReplyFault(m_request, path.spelled(),
+                             "is " + cameAs(value) + ", an id the " + table + " table lacks; kept as sent");
         }
+    }
+
+    // The id of an object whose table another of its members names (an award's key, by its
+    // type), looked up there: one the table lacks is kept as sent, with its line. Both walks ask
+    // it of an object once its members are read. path: the object's.
+    void idOfNamedTable(const ReplyShape& shape, const JsonCore::Object& object, const Path& path)
+    {
+        const ReplyShape::TableByMember& choice = *shape.tableBy;
+        const auto by = object.find(shape.fields[choice.byField].key);
+        if (by == object.getEnd() || !by->second.isString()) {
+            return;
+        }
+        const std::string* table = choice.tableFor(by->second.getString());
+        const auto id = object.find(shape.fields[choice.idField].key);
+        if (table == nullptr || id == object.getEnd()) {
+            return;
+        }
+        // An empty one, the key's fallback, names nothing to look up.
+        const Value& value = id->second;
+        if (value.isString() ? value.getString().empty() || tableHolds(*table, value.getString())
+                             : !value.isInteger() || tableHolds(*table, std::to_string(value.getInt()))) {
+            return;
+        }
+        keptAsSent(path, shape.fields[choice.idField].key, *table, value);
     }
 
     std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
