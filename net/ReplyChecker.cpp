@@ -244,7 +244,10 @@ public:
         }
         m_members.resize(first);
         if (shape.tableBy != nullptr) {
-            idOfNamedTable(shape, *object, path);
+            const auto id = object->find(shape.fields[shape.tableBy->idField].key);
+            const auto namer = object->find(shape.fields[shape.tableBy->byField].key);
+            idOfNamedTable(shape, id != object->getEnd() ? &id->second : nullptr,
+                           namer != object->getEnd() ? &namer->second : nullptr, path);
         }
     }
 

@@ -101,7 +101,13 @@ protected:
             case ReplyShape::Kind::Any:
                 return true;
             case ReplyShape::Kind::Object:
-                return value.getType() == JsonCore::kObject && membersStand(shape, value, path);
+                if (value.getType() != JsonCore::kObject || !membersStand(shape, value, path)) {
+                    return false;
+                }
+                if (__builtin_expect(shape.tableBy != nullptr, 0)) {
+                    idOfNamedTableIn(shape, value.editObject(), path);
+                }
+                return true;
             case ReplyShape::Kind::List: {
                 if (value.getType() != JsonCore::kArray) {
                     return false;
@@ -220,9 +226,6 @@ protected:
             }
             if (byPlace) {
                 m_ownId = ownId;
-                if (__builtin_expect(shape.tableBy != nullptr, 0)) {
-                    idOfNamedTable(shape, object, path);
-                }
                 return true;
             }
         }
@@ -252,9 +255,6 @@ protected:
             walk.lastMembers.clear();
         } else if (walk.lastMembers.size() != object.getSize()) {
             placeUnnamedMembers(shape, object, walk);
-        }
-        if (stands && shape.tableBy != nullptr) {
-            idOfNamedTable(shape, object, path);
         }
         return stands;
     }
@@ -348,28 +348,59 @@ protected:
         }
     }
 
-    // The id of an object whose table another of its members names (an award's key, by its
-    // type), looked up there: one the table lacks is kept as sent, with its line. Both walks ask
-    // it of an object once its members are read. path: the object's.
-    void idOfNamedTable(const ReplyShape& shape, const JsonCore::Object& object, const Path& path)
+    // The id of an object whose table another of its members names, once its members stood:
+    // the two are found by the places the walk just read them at, where the walk kept them (an
+    // award has few members, and comparing their keys again would cost more).
+    __attribute__((noinline)) void idOfNamedTableIn(const ReplyShape& shape, JsonCore::Object& object, const Path& path)
     {
-        const ReplyShape::TableByMember& choice = *shape.tableBy;
-        const auto by = object.find(shape.fields[choice.byField].key);
-        if (by == object.getEnd() || !by->second.isString()) {
+        const FieldWalk& walk = walkOf(shape);
+        const std::size_t idField = shape.tableBy->idField;
+        const std::size_t byField = shape.tableBy->byField;
+        if (walk.lastMembers.size() != object.getSize()) {
+            idOfNamedTable(shape, memberAt(object, idField, shape), memberAt(object, byField, shape), path);
             return;
         }
-        const std::string* table = choice.tableFor(by->second.getString());
-        const auto id = object.find(shape.fields[choice.idField].key);
-        if (table == nullptr || id == object.getEnd()) {
+        const std::size_t* place = walk.lastMembers.data();
+        const Value* id = nullptr;
+        const Value* namer = nullptr;
+        object.everyMember([&](JsonCore::Object::value_type& member) {
+            const std::size_t field = *place++;
+            id = field == idField ? &member.second : id;
+            namer = field == byField ? &member.second : namer;
+            return true;
+        });
+        idOfNamedTable(shape, id, namer, path);
+    }
+
+    // The member of the object under the shape's field, or null.
+    static const Value* memberAt(const JsonCore::Object& object, std::size_t field, const ReplyShape& shape)
+    {
+        const auto found = object.find(shape.fields[field].key);
+        return found != object.getEnd() ? &found->second : nullptr;
+    }
+
+    // The id of an object whose table another of its members names (an award's key, by its
+    // type), looked up there: one the table lacks is kept as sent, with its line. Both walks ask
+    // it of an object once its members are read, given the two members (null where missing).
+    // path: the object's.
+    void idOfNamedTable(const ReplyShape& shape, const Value* id, const Value* namer, const Path& path)
+    {
+        if (id == nullptr || namer == nullptr || !namer->isString()) {
+            return;
+        }
+        const std::string* table = nullptr;
+        for (const auto& named : shape.tableBy->tables) {
+            table = sameKey(named.first, namer->getString()) ? &named.second : table;
+        }
+        if (table == nullptr) {
             return;
         }
         // An empty one, the key's fallback, names nothing to look up.
-        const Value& value = id->second;
-        if (value.isString() ? value.getString().empty() || tableHolds(*table, value.getString())
-                             : !value.isInteger() || tableHolds(*table, std::to_string(value.getInt()))) {
+        if (id->isString() ? id->getString().empty() || tableHoldsApart(*table, id->getString())
+                           : !id->isInteger() || tableHoldsApart(*table, std::to_string(id->getInt()))) {
             return;
         }
-        keptAsSent(path, shape.fields[choice.idField].key, *table, value);
+        keptAsSent(path, shape.fields[shape.tableBy->idField].key, *table, *id);
     }
 
     std::unordered_map<const ReplyShape*, FieldWalk> m_walks;
