@@ -37,15 +37,20 @@ public:
     // read is left out, so that the value held stays, where a fallback would wipe it.
     void setHeld(bool held) { m_held = held; }
 
+    // Where a value that does not read may be left out, in a part the record holds: nowhere (an
+    // entry of a list, which comes whole), anywhere but as a section of the part itself (a
+    // section of another kind reads as empty: its applier merges nothing from it), or anywhere.
+    enum class Leave { Never, ButSection, Any };
+
     unsigned faults() const { return m_faults; }
     // The first field that failed the reply, and what came; "" while none has.
     const std::string& failure() const { return m_failure; }
 
     // The value at path, which is there (not missing, not null): checked and, where it does not
-    // read, replaced. droppable: its owner can leave it out; in a part the record holds, one that
-    // does not read is then not replaced but named, and the check returns false: the owner
+    // read, replaced. leave: where its owner can leave it out; in a part the record holds, one
+    // that does not read is then not replaced but named, and the check returns false: the owner
     // leaves it out, and the value the record holds stays.
-    bool check(const ReplyShape& shape, Value& value, const Path& path, bool droppable = false)
+    bool check(const ReplyShape& shape, Value& value, const Path& path, Leave leave = Leave::Never)
     {
         if (shape.kind == ReplyShape::Kind::Any || (!m_fullWalk && readsPlainly(shape, value))) {
             return true;
@@ -56,6 +61,27 @@ public:
         if (!m_fullWalk && container && standsAsDeclared(shape, value, path)) {
             return true;
         }
+        if (shape.whole && m_held && leave == Leave::Any) {
+            const bool outer = m_partLeftOut;
+            m_partLeftOut = false;
+            const bool kept = checkRead(shape, value, path, leave) && !m_partLeftOut;
+            m_partLeftOut = outer || !kept;
+            if (!kept && readsAsNothing(shape)) {
+                // Told as none, which changes nothing held: its owner keeps the member.
+                value = Value();
+                return true;
+            }
+            return kept;
+        }
+        return checkRead(shape, value, path, leave);
+    }
+
+    // Whether a value that does not read is read as none (a null, which changes nothing held).
+    static bool readsAsNothing(const ReplyShape& shape) { return shape.hasFallback && shape.fallback.isNull(); }
+
+    // The rest of check: a value the fast walk did not pass.
+    bool checkRead(const ReplyShape& shape, Value& value, const Path& path, Leave leave)
+    {
         if (readsAsItsFallback(shape, value)) {
             return true;
         }
@@ -67,10 +93,12 @@ public:
                 if (!toldBefore(path)) {
                     reportReplyFault(m_request, path.spelled(), "is " + cameAs(value) + ", " + why + "; kept as sent");
                 }
-            } else if (droppable && m_held && !isContainer(shape.kind) && !failsWhenReplaced(shape)) {
-                // A value of another kind where a section or list stands still reads as empty, as the
-                // screens take it: a list told wrongly empties the one held.
+            } else if (leave != Leave::Never && m_held && !failsWhenReplaced(shape) &&
+                       (!isContainer(shape.kind) || (leave == Leave::Any && !readsAsNothing(shape)))) {
+                // A list or an object told wrongly must not empty the one held, any more than a
+                // count of "x" zeroes it (one read as none changes nothing held).
                 fault(path, [&] { return "is " + cameAs(value) + ", " + why + "; the value held stays"; });
+                m_partLeftOut = true;
                 return false;
             } else {
                 replace(shape, value, path, why);
@@ -178,7 +206,7 @@ public:
         const std::string shown = value.getString().substr(0, cut) + kEllipsis;
         fault(path, [&] {
             return "is a text of " + std::to_string(count) + " characters, longer than the " +
-                   std::to_string(shape.maxLength) + " shown; cut to \"" + shown + "\"";
+                   std::to_string(shape.maxLength) + " kept; cut to \"" + shown + "\"";
         });
         value = Value(shown);
     }
@@ -196,6 +224,7 @@ public:
     void checkFoundMembers(const ReplyShape& shape, Value& value, const Path& path, bool partial, std::size_t first)
     {
         JsonCore::Object* object = &value.editObject();
+        const Leave leave = path.isPart() ? Leave::ButSection : Leave::Any;
         for (std::size_t i = 0; i < shape.fields.size(); ++i) {
             const ReplyField& field = shape.fields[i];
             const Path fieldPath(path, field.key);
@@ -209,11 +238,17 @@ public:
                 nullMember(field, *object, member, fieldPath, partial || m_held);
             } else if (field.failsWhenUnread && !readsForUse(*field.shape, member->second, fieldPath)) {
                 // failed: nothing of it is read
-            } else if (!check(*field.shape, member->second, fieldPath, true)) {
+            } else if (!check(*field.shape, member->second, fieldPath, leave)) {
                 object->erase(member);
             }
         }
         m_members.resize(first);
+        if (shape.tableBy != nullptr) {
+            const auto id = object->find(shape.fields[shape.tableBy->idField].key);
+            const auto namer = object->find(shape.fields[shape.tableBy->byField].key);
+            idOfNamedTable(shape, id != object->getEnd() ? &id->second : nullptr,
+                           namer != object->getEnd() ? &namer->second : nullptr, path);
+        }
     }
 
     // Appends the member of each of the shape's fields in the object to m_members (the end
@@ -299,14 +334,24 @@ public:
                     return false;
                 }
             }
+            if (!shape.whole || !m_held || inList) {
+                checkFoundMembers(shape, entry, path, false, first);
+                return true;
+            }
+            // An entry the record takes whole is left out where a part of it would be.
+            const bool outer = m_partLeftOut;
+            m_partLeftOut = false;
             checkFoundMembers(shape, entry, path, false, first);
-            return true;
+            const bool partLeftOut = m_partLeftOut;
+            m_partLeftOut = outer || partLeftOut;
+            m_dropped = partLeftOut;
+            return !partLeftOut;
         } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
                    !readsAsEntryId(shape, entry)) {
             tell(firstBad, [&] { return cameAs(entry); });
             return false;
         }
-        if (!check(shape, entry, path, !inList)) {
+        if (!check(shape, entry, path, inList ? Leave::Never : Leave::Any)) {
             // Named on its own; the value held stays.
             m_dropped = true;
             return false;
@@ -460,6 +505,9 @@ public:
     bool m_held = false;
     // Set where keepEntry left out an entry that was named on its own.
     bool m_dropped = false;
+    // Set where a value was left out for the one held to stay: a value taken whole that holds it
+    // is left out too.
+    bool m_partLeftOut = false;
 };
 
 unsigned checkPart(const std::string& requestName, const ReplyShape& shape, const char* where, Value& value,

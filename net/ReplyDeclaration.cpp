@@ -50,10 +50,35 @@ ReplyShapePtr commonLeftOver(const ReplyShapePtr& common, const ReplyShapePtr& o
     }
     auto made = std::make_shared<ReplyShape>(*common);
     made->fields = std::move(left);
+    if (common->tableBy != nullptr) {
+        // The id and the member naming its table, where both are left: the request reads them
+        // otherwise.
+        ReplyShape::TableByMember choice = *common->tableBy;
+        const std::string& idKey = common->fields[choice.idField].key;
+        const std::string& byKey = common->fields[choice.byField].key;
+        choice.idField = made->fields.size();
+        choice.byField = made->fields.size();
+        for (std::size_t i = 0; i < made->fields.size(); ++i) {
+            choice.idField = made->fields[i].key == idKey ? i : choice.idField;
+            choice.byField = made->fields[i].key == byKey ? i : choice.byField;
+        }
+        const bool bothLeft = choice.idField < made->fields.size() && choice.byField < made->fields.size();
+        made->tableBy = bothLeft ? std::make_shared<const ReplyShape::TableByMember>(std::move(choice)) : nullptr;
+    }
     return made;
 }
 
 }  // namespace
+
+const std::string* ReplyShape::TableByMember::tableFor(const std::string& value) const
+{
+    for (const auto& named : tables) {
+        if (named.first == value) {
+            return &named.second;
+        }
+    }
+    return nullptr;
+}
 
 std::string ReplyShape::describe() const
 {
@@ -208,6 +233,35 @@ ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback)
     return changed;
 }
 
+ReplyShapePtr takenWhole(ReplyShapePtr shape)
+{
+    auto changed = std::make_shared<ReplyShape>(*shape);
+    changed->whole = true;
+    return changed;
+}
+
+ReplyShapePtr idOfTableNamedBy(ReplyShapePtr object, const std::string& idKey, const std::string& byKey,
+                               std::vector<std::pair<std::string, std::string>> tables)
+{
+    ReplyShape::TableByMember choice;
+    choice.idField = object->fields.size();
+    choice.byField = object->fields.size();
+    for (std::size_t i = 0; i < object->fields.size(); ++i) {
+        choice.idField = object->fields[i].key == idKey ? i : choice.idField;
+        choice.byField = object->fields[i].key == byKey ? i : choice.byField;
+    }
+    if (object->kind != ReplyShape::Kind::Object || choice.idField == object->fields.size() ||
+        choice.byField == object->fields.size()) {
+        tide::logMessage("replies: \"%s\" by \"%s\" names a member the object does not declare; no table taken",
+                         idKey.c_str(), byKey.c_str());
+        return object;
+    }
+    choice.tables = std::move(tables);
+    auto changed = std::make_shared<ReplyShape>(*object);
+    changed->tableBy = std::make_shared<const ReplyShape::TableByMember>(std::move(choice));
+    return changed;
+}
+
 ReplyField field(const std::string& key, ReplyShapePtr shape)
 {
     ReplyField made;
@@ -319,6 +373,11 @@ void collectLookups(const ReplyShape& shape, std::set<std::string>& tables, std:
     }
     if (shape.kind == ReplyShape::Kind::Entities) {
         sections.insert(shape.section);
+    }
+    if (shape.tableBy != nullptr) {
+        for (const auto& named : shape.tableBy->tables) {
+            tables.insert(named.second);
+        }
     }
     for (const ReplyField& field : shape.fields) {
         collectLookups(*field.shape, tables, sections);

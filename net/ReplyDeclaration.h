@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -18,7 +19,7 @@
 //         field("monster_list", list(object({
 //             field("uid", id(IdForm::Text)).entryId(),
 //             field("level", count()),
-//             field("name", text(16)),
+//             field("name", text(256)),
 //         }))),
 //     });
 //
@@ -28,17 +29,22 @@
 //     replies: rfriend.get_monster_list data "monster_list"[] "level" is "yes", not a count; read as 0
 //
 // and is replaced by its fallback. An entry of a list or of an object keyed by ids whose id
-// does not read is left out whole, those left out counted in one line. A text longer than a
-// screen shows is cut with "…" to fit it. An id its table lacks is kept as sent, with a line,
-// where it is not the entry's own id: the screen draws it with its own fallback. A member
-// given as null is a member not given. A member the declaration does not name is kept as it
-// came, and a reply that reads as declared is not changed at all: nothing is added, renamed,
-// dropped or retyped. What the check passed, checked again, gives no line and no change.
+// does not read is left out whole, those left out counted in one line. A text is kept whole up
+// to its bound, which stands only against a hostile size (a megabyte's name): one past it is cut
+// with "…", and the screens fit what they show to their boxes. An id its table lacks is kept
+// as sent, with a line, where it is not the entry's own id: the screen draws it with its own
+// fallback. A member given as null is a member not given. A member the declaration does not
+// name is kept as it came, and a reply that reads as declared is not changed at all: nothing is
+// added, renamed, dropped or retyped. What the check passed, checked again, gives no line and no
+// change.
 //
 // A notice changes what the record holds: a member it leaves out is unchanged, not missing, and
-// a value that does not read (a count of "x", a level below zero) is named and left out, so that
-// the value held stays; a section or list of another kind still reads as empty. An entry the
-// record lacks is stored whole, with its fallbacks.
+// a value that does not read (a count of "x", a level below zero, a list or an object of another
+// kind) is named and left out, so that the value held stays; only a section of the notice itself
+// of another kind reads as empty, its applier merging nothing from it. A value the record takes
+// whole (takenWhole) cannot keep a part of the one it holds: where a part of it would be left
+// out, the whole is. A null changes nothing held, but where it takes an id out (a null entry of
+// an id-keyed section). An entry the record lacks is stored whole, with its fallbacks.
 //
 // A field whose fallback would leave the player nothing to act on fails the reply instead
 // (failsReply()): the road then treats it as a reply it could not read, with its retries.
@@ -97,7 +103,8 @@ public:
     std::string table;
     // Integer, Count, Time, State, Id: the server sends it as a number's text ("7") too.
     bool numberAsText = false;
-    // Text: the characters a screen shows; 0 for no limit. Text may be sent as an integer too.
+    // Text: the most characters kept (a longer one is cut); 0 for no limit. Text may be sent as
+    // an integer too.
     unsigned maxLength = 0;
     // Text: fewer characters than this do not read (an empty address is no address).
     unsigned leastLength = 0;
@@ -112,6 +119,20 @@ public:
     // What replaces a value that does not read (null: the kind's neutral value).
     JsonCore::Value fallback;
     bool hasFallback = false;
+    // Whether the record takes the value whole in place of the one it holds (a map sent whole,
+    // an award), so that a part of it cannot be left out alone.
+    bool whole = false;
+    // Object: a member that is an id of the table another member's value names (an award's key,
+    // of the table its type names).
+    struct TableByMember {
+        std::size_t idField;
+        std::size_t byField;
+        // The tables by the naming member's value; a value none names, no table.
+        std::vector<std::pair<std::string, std::string>> tables;
+        // The table the value names, or null.
+        const std::string* tableFor(const std::string& value) const;
+    };
+    std::shared_ptr<const TableByMember> tableBy;
 
     // What a screen may show for the kind, for the log ("an integer", "a count").
     std::string describe() const;
@@ -124,7 +145,7 @@ ReplyShapePtr id(IdForm form, const std::string& table = std::string());
 ReplyShapePtr integer();
 ReplyShapePtr count();
 ReplyShapePtr time();
-// A text of at most maxLength characters shown (longer ones are cut); one of fewer than
+// A text of at most maxLength characters kept (longer ones are cut); one of fewer than
 // leastLength does not read, and takes its fallback (or fails the reply, with failsReply()).
 ReplyShapePtr text(unsigned maxLength, unsigned leastLength = 0);
 ReplyShapePtr state(std::initializer_list<int> states);
@@ -149,6 +170,15 @@ ReplyShapePtr orNumberText(ReplyShapePtr shape);
 ReplyShapePtr orInteger(ReplyShapePtr shape);
 // The same shape with another fallback.
 ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback);
+// The same shape, taken by the record whole in place of the one it holds: in a notice, where a
+// part of it does not read, the whole is left out (named once, at that part) and the value held
+// stays.
+ReplyShapePtr takenWhole(ReplyShapePtr shape);
+// The same object, its member idKey an id of the table its member byKey names, by the pairs
+// (byKey's value, table): one the table lacks is kept as sent, with a line. A byKey of another
+// value names no table. Naming a member the object lacks is a programmer's mistake, logged.
+ReplyShapePtr idOfTableNamedBy(ReplyShapePtr object, const std::string& idKey, const std::string& byKey,
+                               std::vector<std::pair<std::string, std::string>> tables);
 ReplyField field(const std::string& key, ReplyShapePtr shape);
 }  // namespace reply_shape
 

@@ -56,6 +56,9 @@ Value soundValue(const ReplyShape& shape)
             for (const ReplyField& field : shape.fields) {
                 object[field.key] = field.key == "error" ? Value(0) : soundValue(*field.shape);
             }
+            if (shape.tableBy != nullptr && !shape.tableBy->tables.empty()) {
+                object[shape.fields[shape.tableBy->byField].key] = Value(shape.tableBy->tables.front().first);
+            }
             return object;
         }
         case ReplyShape::Kind::Keyed:
@@ -112,6 +115,15 @@ std::vector<HostileForm> hostileForms(const ReplyShape& shape, bool required)
         Value moved = Value(JsonCore::Object());
         moved[soundKey(shape) + "0"] = soundValue(*shape.entry);
         forms.push_back({"an entry under another id", moved});
+    }
+    return forms;
+}
+
+std::vector<HostileForm> memberHostileForms(const ReplyShape& owner, std::size_t field, bool required)
+{
+    std::vector<HostileForm> forms = hostileForms(*owner.fields[field].shape, required);
+    if (owner.tableBy != nullptr && owner.tableBy->idField == field && !owner.tableBy->tables.empty()) {
+        forms.push_back({"an id no table holds", Value(kNoSuchId)});
     }
     return forms;
 }

@@ -101,7 +101,13 @@ protected:
             case ReplyShape::Kind::Any:
                 return true;
             case ReplyShape::Kind::Object:
-                return value.getType() == JsonCore::kObject && membersStand(shape, value, path);
+                if (value.getType() != JsonCore::kObject || !membersStand(shape, value, path)) {
+                    return false;
+                }
+                if (__builtin_expect(shape.tableBy != nullptr, 0)) {
+                    idOfNamedTableIn(shape, value.editObject(), path);
+                }
+                return true;
             case ReplyShape::Kind::List: {
                 if (value.getType() != JsonCore::kArray) {
                     return false;
@@ -308,7 +314,7 @@ protected:
             if (field.isEntryId || shape.hasFallback) {
                 return false;
             }
-            keptAsSent(path, field, member);
+            keptAsSent(path, field.key, shape.table, member);
             return true;
         }
         // An award's type as a text, the same way: one the award table lacks the full walk names.
@@ -326,20 +332,75 @@ protected:
 
     // An id its table lacks, kept as sent: the screen draws it with its own fallback. One line for
     // the place, however many entries name such ids. Out of line: rare, and the walk that asks it
-    // is asked of every member.
-    __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const ReplyField& field, const Value& value)
+    // is asked of every member. key: the member's, held by its shape.
+    __attribute__((noinline, cold)) void keptAsSent(const Path& owner, const std::string& key, const std::string& table,
+                                                    const Value& value)
     {
-        const Path path(owner, field.key);
+        const Path path(owner, key);
         // Most such ids of a list stand at the place the last one did.
         if (path.identity() == m_lastKept) {
             return;
         }
         m_lastKept = path.identity();
         if (!toldBefore(path)) {
-            reportReplyFault(
-                m_request, path.spelled(),
-                "is " + cameAs(value) + ", an id the " + field.shape->table + " table lacks; kept as sent");
+            reportReplyFault(m_request, path.spelled(),
+                             "is " + cameAs(value) + ", an id the " + table + " table lacks; kept as sent");
         }
+    }
+
+    // The id of an object whose table another of its members names, once its members stood:
+    // the two are found by the places the walk just read them at, where the walk kept them (an
+    // award has few members, and comparing their keys again would cost more).
+    __attribute__((noinline)) void idOfNamedTableIn(const ReplyShape& shape, JsonCore::Object& object, const Path& path)
+    {
+        const FieldWalk& walk = walkOf(shape);
+        const std::size_t idField = shape.tableBy->idField;
+        const std::size_t byField = shape.tableBy->byField;
+        if (walk.lastMembers.size() != object.getSize()) {
+            idOfNamedTable(shape, memberAt(object, idField, shape), memberAt(object, byField, shape), path);
+            return;
+        }
+        const std::size_t* place = walk.lastMembers.data();
+        const Value* id = nullptr;
+        const Value* namer = nullptr;
+        object.everyMember([&](JsonCore::Object::value_type& member) {
+            const std::size_t field = *place++;
+            id = field == idField ? &member.second : id;
+            namer = field == byField ? &member.second : namer;
+            return true;
+        });
+        idOfNamedTable(shape, id, namer, path);
+    }
+
+    // The member of the object under the shape's field, or null.
+    static const Value* memberAt(const JsonCore::Object& object, std::size_t field, const ReplyShape& shape)
+    {
+        const auto found = object.find(shape.fields[field].key);
+        return found != object.getEnd() ? &found->second : nullptr;
+    }
+
+    // The id of an object whose table another of its members names (an award's key, by its
+    // type), looked up there: one the table lacks is kept as sent, with its line. Both walks ask
+    // it of an object once its members are read, given the two members (null where missing).
+    // path: the object's.
+    void idOfNamedTable(const ReplyShape& shape, const Value* id, const Value* namer, const Path& path)
+    {
+        if (id == nullptr || namer == nullptr || !namer->isString()) {
+            return;
+        }
+        const std::string* table = nullptr;
+        for (const auto& named : shape.tableBy->tables) {
+            table = sameKey(named.first, namer->getString()) ? &named.second : table;
+        }
+        if (table == nullptr) {
+            return;
+        }
+        // An empty one, the key's fallback, names nothing to look up.
+        if (id->isString() ? id->getString().empty() || tableHoldsApart(*table, id->getString())
+                           : !id->isInteger() || tableHoldsApart(*table, std::to_string(id->getInt()))) {
+            return;
+        }
+        keptAsSent(path, shape.fields[shape.tableBy->idField].key, *table, *id);
     }
 
     std::unordered_map<const ReplyShape*, FieldWalk> m_walks;

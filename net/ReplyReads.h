@@ -273,6 +273,27 @@ protected:
         return askTable(*kept, slot, hash, id);
     }
 
+    // The same, asked beside another table's ids (an award's key beside its type): its answers
+    // are kept at hand apart, so that neither table's are looked for again at each entry.
+    __attribute__((noinline)) bool tableHoldsApart(const std::string& table, const std::string& id) const
+    {
+        TableAnswers* kept = m_apartAnswers;
+        if (kept == nullptr || kept->table != &table) {
+            TableAnswers* const last = m_lastAnswers;
+            kept = answersOf(table);
+            m_lastAnswers = last;
+            m_apartAnswers = kept;
+        }
+        const std::uint64_t hash = IdHash{}(id);
+        std::size_t slot = hash & (kAnswerSlots - 1);
+        for (std::uint32_t at; (at = kept->slots[slot]) != 0; slot = (slot + 1) & (kAnswerSlots - 1)) {
+            if (kept->hashes[at - 1] == hash && sameKey(kept->answers[at - 1].first, id)) {
+                return kept->answers[at - 1].second;
+            }
+        }
+        return askTable(*kept, slot, hash, id);
+    }
+
     // The table's answer for an id not kept yet, kept at the free slot while there is room.
     __attribute__((noinline)) bool askTable(TableAnswers& kept, std::size_t slot, std::uint64_t hash,
                                             const std::string& id) const
@@ -373,6 +394,8 @@ protected:
     // A list, so that each stays where it is as more come.
     mutable std::list<TableAnswers> m_tableAnswers;
     mutable TableAnswers* m_lastAnswers = nullptr;
+    // The answers tableHoldsApart asked last.
+    mutable TableAnswers* m_apartAnswers = nullptr;
     // Every value read by the full walk (what the fast one would pass is read in full too).
     bool m_fullWalk = false;
 };

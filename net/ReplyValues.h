@@ -184,6 +184,8 @@ public:
     // The same for every value of one place in the declaration (each entry of a list), told by
     // its steps' own addresses: what a check asks before it writes a path out.
     std::uint64_t identity() const { return m_identity; }
+    // Whether this is the part itself ("data", "notice"), not a place within it.
+    bool isPart() const { return m_up == nullptr; }
 
     std::string spelled() const
     {

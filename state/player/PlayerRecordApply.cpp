@@ -174,10 +174,8 @@ void PlayerRecord::applyBaseChanges(Value b)
         freeSlotInfo = objectOf(b, "free_slot_info");
         convertFreeSlotCoolDowns();
     }
-    const Object& troopChanges = objectOf(b, "troop");
-    for (auto it = troopChanges.getBegin(); it != troopChanges.getEnd(); ++it) {
-        troops[it->first] = it->second;
-    }
+    // A troop given as null keeps the level held: a null is a value not given.
+    storePresentEntries(troops, memberOf(b, "troop"));
     if (isPresent(b, "base_lineup_key")) {
         baseLineupKey = stringOf(b, "base_lineup_key");
     }
@@ -299,6 +297,10 @@ void PlayerRecord::applyChapterMissionChanges(Value c, Value m)
 
     const Object missions = m.takeObject();
     for (auto it = missions.getBegin(); it != missions.getEnd(); ++it) {
+        // A mission has no null rule: one given as null names no chapter and changes nothing.
+        if (it->second.isNull()) {
+            continue;
+        }
         Value& chapterMissions = chapters[stringOf(it->second, "chapter_key")]["missions"];
         const Object& known = chapterMissions.getObject();
         if (known.find(it->first) == known.getEnd()) {
@@ -402,10 +404,7 @@ void PlayerRecord::applyChapterTaskChanges(Value section)
         if (stored.getType() != JsonCore::kObject) {
             stored = Value(Object());
         }
-        const Object& keys = it->second.getObject();
-        for (auto key = keys.getBegin(); key != keys.getEnd(); ++key) {
-            stored[key->first] = key->second;
-        }
+        storePresentEntries(stored.editObject(), it->second);
     }
 }
 

@@ -27,11 +27,11 @@ void storeCoolDown(Value& member, const Value& notice, const char* key, const ch
 }
 
 // The first entry of an object section replaces the same key of target, only when target
-// already has it; the further entries are not applied.
+// already has it and the entry is not null; the further entries are not applied.
 void replaceFirstKnownEntry(Object& target, const Value& section)
 {
     const Object& entries = section.getObject();
-    if (entries.getSize() == 0) {
+    if (entries.getSize() == 0 || entries.getBegin()->second.isNull()) {
         return;
     }
     auto first = entries.getBegin();
@@ -49,14 +49,6 @@ void storeIntegers(Object& modules, const char* module, const Value& change, std
         if (isPresent(change, key)) {
             modules[module][key] = intOf(change, key);
         }
-    }
-}
-
-void storeEveryEntry(Object& target, const Value& section)
-{
-    const Object& entries = section.getObject();
-    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
-        target[it->first] = it->second;
     }
 }
 
@@ -133,7 +125,7 @@ void PlayerRecord::applyActivityChanges(Value t)
         const Value& change = memberOf(t, "turn_card");
         copyPresentKeys(turnCard, change, {"award_count"});
         const Object& gained = objectOf(change, "already_get_award");
-        if (gained.getSize() > 0) {
+        if (gained.getSize() > 0 && !gained.getBegin()->second.isNull()) {
             turnCard["already_get_award"][gained.getBegin()->first] = gained.getBegin()->second;
         }
     }
@@ -144,9 +136,9 @@ void PlayerRecord::applyActivityChanges(Value t)
             gradeRewards.erase(stored);
         }
     }
-    storeEveryEntry(recharge, memberOf(t, "recharge"));
-    storeEveryEntry(deposit, memberOf(t, "deposit"));
-    storeEveryEntry(consume, memberOf(t, "consume"));
+    storePresentEntries(recharge, memberOf(t, "recharge"));
+    storePresentEntries(deposit, memberOf(t, "deposit"));
+    storePresentEntries(consume, memberOf(t, "consume"));
     if (isPresent(t, "first_deposit")) {
         // Its "cash" keeps its sign and its text: the first recharge reads a cash below zero
         // as its first look, and a text by the number it starts with.
@@ -159,7 +151,7 @@ void PlayerRecord::applyActivityChanges(Value t)
     }
     replaceFirstKnownEntry(vipBag, memberOf(t, "vip_bag"));
     replaceFirstKnownEntry(loginBag, memberOf(t, "login_bag"));
-    storeEveryEntry(holiday, memberOf(t, "holiday"));
+    storePresentEntries(holiday, memberOf(t, "holiday"));
     if (hasKey(t, "island")) {
         activities["island"] = "";
     }
@@ -171,7 +163,7 @@ void PlayerRecord::applyModuleChanges(Value d)
     // Only the first friendship entry, and only over a key the record already has.
     const Object& friendship = objectOf(d, "friendship");
     auto storedFriendship = modules.find("friendship");
-    if (friendship.getSize() > 0 && storedFriendship != modules.getEnd() &&
+    if (friendship.getSize() > 0 && !friendship.getBegin()->second.isNull() && storedFriendship != modules.getEnd() &&
         hasKey(storedFriendship->second, friendship.getBegin()->first)) {
         storedFriendship->second[friendship.getBegin()->first] = friendship.getBegin()->second;
     }

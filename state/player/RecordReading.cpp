@@ -102,6 +102,16 @@ void copyPresentKeys(JsonCore::Value& target, const JsonCore::Value& source, std
     }
 }
 
+void storePresentEntries(JsonCore::Object& target, const JsonCore::Value& section)
+{
+    const JsonCore::Object& entries = section.getObject();
+    for (auto it = entries.getBegin(); it != entries.getEnd(); ++it) {
+        if (!it->second.isNull()) {
+            target[it->first] = it->second;
+        }
+    }
+}
+
 void postChange(const char* name)
 {
     tide::TDNotificationCenter::sharedNotificationCenter()->postNotification(name, nullptr);

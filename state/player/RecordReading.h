@@ -44,6 +44,10 @@ int decimalOf(const std::string& text);
 void copyPresentKeys(JsonCore::Value& target, const JsonCore::Value& source, std::initializer_list<const char*> keys,
                      bool asIntegers = false);
 
+// Each entry of the section object that is not null is stored into target, added or replacing
+// the one held; a null entry leaves the one held, as a value not given.
+void storePresentEntries(JsonCore::Object& target, const JsonCore::Value& section);
+
 // Posts a change notification with a null object.
 void postChange(const char* name);
 

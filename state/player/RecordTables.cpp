@@ -4,6 +4,7 @@
 #include "data/GuideTables.h"
 #include "data/ItemTables.h"
 #include "data/TextMap.h"
+#include "data/TroopTables.h"
 #include "state/scene/PlayerLoadData.h"
 
 void refreshCardCaps()
@@ -34,6 +35,11 @@ bool itemKeyKnown(const std::string& key)
 bool cardKeyKnown(const std::string& key)
 {
     return CardTable.empty() || CardTable.contains(key);
+}
+
+bool troopKeyKnown(const std::string& key)
+{
+    return TroopTable.empty() || TroopTable.find(key) != nullptr;
 }
 
 std::string displayText(const std::string& key)

@@ -13,6 +13,8 @@ bool shipUnlockLevel(int& level);
 bool itemKeyKnown(const std::string& key);
 // Whether the card table has a row of that key; true while it is not loaded.
 bool cardKeyKnown(const std::string& key);
+// Whether the troop table has a row of that key; true while it is not loaded.
+bool troopKeyKnown(const std::string& key);
 // The text of an "@" key from the text map; "" when the map lacks it.
 std::string displayText(const std::string& key);
 

@@ -34,6 +34,7 @@ bool declareAllReplies(std::string* missing)
     declarations.clear();
     declarations.addTable(shared_shapes::kItemTable, itemKeyKnown);
     declarations.addTable(shared_shapes::kCardTable, cardKeyKnown);
+    declarations.addTable(shared_shapes::kTroopTable, troopKeyKnown);
     declarations.addTable(ReplyDeclarations::kAwardTypes, isAwardType);
     for (const ReplyDeclarer declare : replyDeclarers()) {
         declare(declarations);

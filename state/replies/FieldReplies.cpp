@@ -25,7 +25,7 @@ ReplyShapePtr opponent(bool uidSentBack)
     }
     return object({
         uid,
-        field("name", text(kNameLength)),
+        field("name", text(kTextBound)),
         // Only shown, each as its number.
         field("vip", integer()),
         field("fight", integer()),
@@ -94,14 +94,17 @@ void declareChapters(ReplyDeclarations& d)
     d.declare("monster.gain_award").dataHolds({shownAwardList()});
     d.declare("monster.get_monster")
         .dataHolds({
+            // The monster's figures are integers, shown as they come, as the friends' monsters'
+            // are: the bar reads a share of none below zero.
             field("monster_base_info", object({
-                                           field("monster_key", id(IdForm::Text)),
-                                           field("level", count()),
-                                           field("hp", count()),
-                                           field("max_hp", count()),
-                                           field("cd", time()),
-                                           // Integers: a combination the buttons know nothing of
-                                           // changes nothing.
+                                           field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
+                                           field("level", integer()),
+                                           field("hp", integer()),
+                                           field("max_hp", integer()),
+                                           // Seconds left; the countdown shows zeros below zero.
+                                           field("cd", integer()),
+                                           // A combination the buttons know nothing of changes
+                                           // nothing.
                                            field("alive", integer()),
                                            field("is_kill", integer()),
                                            field("is_award", integer()),
@@ -110,11 +113,11 @@ void declareChapters(ReplyDeclarations& d)
             // Asked for its "base" alone, the monster comes without the player's tries and the
             // bonus cards.
             field("monster_role_info", object({
-                                           field("fight_times", count()),
+                                           field("fight_times", integer()),
                                        })),
             field("monster_buff_cards", keyed(IdForm::Either, object({
                                                                   field("card_key", id(IdForm::Text, kCardTable)),
-                                                                  field("buff", count()),
+                                                                  field("buff", integer()),
                                                               }))),
         });
     d.declare("rchapter.get_award");
@@ -166,7 +169,7 @@ void declareArena(ReplyDeclarations& d)
     d.declare("rarena.rank_list")
         .dataHolds({
             field("rank_list", list(object({
-                                   field("name", text(kNameLength)),
+                                   field("name", text(kTextBound)),
                                    field("score", integer()),
                                    field("win_rate", integer()),
                                    field("rank", integer()),
@@ -198,7 +201,7 @@ void declareLadder(ReplyDeclarations& d)
         .dataHolds({
             field("rank_list", list(object({
                                    field("rank", integer()),
-                                   field("name", text(kNameLength)),
+                                   field("name", text(kTextBound)),
                                    // The level comes as its text.
                                    field("level", orNumberText(count())),
                                    field("card_key", id(IdForm::Text, kCardTable)),
@@ -222,7 +225,7 @@ void declareIslands(ReplyDeclarations& d)
                                    // none, and the room offers nothing to send.
                                    field("status", withFallback(integer(), JsonCore::Value())),
                                    field("capture_second", integer()),
-                                   field("capture_name", text(kNameLength)),
+                                   field("capture_name", text(kTextBound)),
                                    field("user_num", integer()),
                                    field("fight_num", integer()),
                                    field("enmity_uid", orInteger(text(kUidLength))),

@@ -16,7 +16,7 @@ ReplyShapePtr serverList()
                     object({
                         field("server_id", id(IdForm::Integer)).entryId(),
                         // Without them the entry shows no name and the first status mark.
-                        field("name", orInteger(text(kNameLength))),
+                        field("name", orInteger(text(kTextBound))),
                         field("status", integer()),
                         field("gateway", text(0)),
                     }),

@@ -12,9 +12,6 @@ using namespace shared_shapes;
 
 namespace {
 
-// A date or an icon name of an activity: short, and never shown whole when longer.
-constexpr unsigned kShortTextLength = 32;
-
 // The record's id-keyed sections a notice changes entry by entry, as their look-ups are named:
 // an entry for an id the record holds is an update of it, any other a whole new entry.
 constexpr const char* kCardsSection = "cards";
@@ -38,18 +35,6 @@ ReplyDeclarations::Lookup heldIn(JsonCore::Object PlayerRecord::*section)
         const PlayerRecord* record = PlayerLoadData::liveRecord();
         return record == nullptr || !record->hasCastle || (record->*section).find(id) != (record->*section).getEnd();
     };
-}
-
-// An award kept whatever its type: where one of a type the award table lacks is shown as nothing
-// (the news ticker, the award display's fallback picture) or its type is not read at all (the
-// dock's plunder, of which the first one's number counts), leaving it out would shift the rest.
-ReplyShapePtr keptAwardShape()
-{
-    return object({
-        field("type", text(kKeyLength)),
-        field("key", orInteger(text(kKeyLength))),
-        field("num", count()).need(),
-    });
 }
 
 // The same object with more members (a load section holds what its notice holds, and more).
@@ -92,12 +77,13 @@ ReplyShapePtr baseNoticeShape()
         field("main_card_id", integer()),
         field("max_card_count", count()),
         field("max_item_count", integer()),
-        field("free_slot_info", keyed(IdForm::Text, object({
-                                                        field("cd", integer()),
-                                                        field("num", count()),
-                                                        field("free", count()),
-                                                        field("times", count()),
-                                                    }))),
+        // Replaced whole.
+        field("free_slot_info", takenWhole(keyed(IdForm::Text, object({
+                                                                   field("cd", integer()),
+                                                                   field("num", count()),
+                                                                   field("free", count()),
+                                                                   field("times", count()),
+                                                               })))),
         // Troop key to the troop's level.
         field("troop", keyed(IdForm::Text, count())),
         field("base_lineup_key", id(IdForm::Text)),
@@ -114,11 +100,11 @@ ReplyShapePtr baseNoticeShape()
         // By ally uid, the indexes of the awards already taken for the ally's level and VIP level.
         // It replaces the record's whole: one that does not read is none, so that the record's
         // stands.
-        field("union_award_info", withFallback(keyed(IdForm::Text, object({
-                                                                       field("level", list(integer())),
-                                                                       field("vip", list(integer())),
-                                                                   })),
-                                               JsonCore::Value())),
+        field("union_award_info", takenWhole(withFallback(keyed(IdForm::Text, object({
+                                                                                  field("level", list(integer())),
+                                                                                  field("vip", list(integer())),
+                                                                              })),
+                                                          JsonCore::Value()))),
     });
 }
 
@@ -150,8 +136,8 @@ ReplyShapePtr buildingShape()
     };
     return object({
         // The castle's bonus on the tavern's collection, a whole percentage as text.
-        field("castle",
-              building({field("postions", object({field("bt", object({field("quot", text(kKeyLength))}))}))})),
+        field("castle", building({field("postions", takenWhole(object(
+                                                        {field("bt", object({field("quot", text(kKeyLength))}))})))})),
         field("dock", building({
                           field("plunder_cd", integer()),
                           field("raid_cd", integer()),
@@ -163,14 +149,14 @@ ReplyShapePtr buildingShape()
                           field("meet_player_infos", list(object({
                                                          field("uid", id(IdForm::Text)).entryId(),
                                                          field("main_card_key", id(IdForm::Text, kCardTable)),
-                                                         field("name", orInteger(text(kNameLength))),
+                                                         field("name", orInteger(text(kTextBound))),
                                                          field("level", orNumberText(count())),
                                                      }))),
                           // Slot "1" to "3" to its target.
-                          field("raid_targets", keyed(IdForm::Integer, object({
-                                                                           field("key", id(IdForm::Text)),
-                                                                           field("status", state({0, 1, 2})),
-                                                                       }))),
+                          field("raid_targets", takenWhole(keyed(IdForm::Integer, object({
+                                                                                      field("key", id(IdForm::Text)),
+                                                                                      field("status", state({0, 1, 2})),
+                                                                                  })))),
                           field("raid_target_key", id(IdForm::Either)),
                           field("raid_can_gain", integer()),
                           field("raid_battle_result", integer()),
@@ -220,13 +206,14 @@ ReplyShapePtr cardShape()
         field("firepower", count()),
         field("sale_copper", count()),
         field("sale_mana", count()),
-        field("tp", id(IdForm::Text)),
+        // Its troop's key, a row of the troop table.
+        field("tp", id(IdForm::Text, kTroopTable)),
         // Slot to the id of the item in it, 0 for none. The map is sent back whole when one slot
         // changes: one that does not read is none, so that the map the record holds stands and no
         // slot is emptied.
-        field("equiped_items",
-              withFallback(keyed(IdForm::Integer, id(IdForm::Integer), kEquipmentSlots), JsonCore::Value())),
-        field("unlock_loves", keyed(IdForm::Text, integer())),
+        field("equiped_items", takenWhole(withFallback(keyed(IdForm::Integer, id(IdForm::Integer), kEquipmentSlots),
+                                                       JsonCore::Value()))),
+        field("unlock_loves", takenWhole(keyed(IdForm::Text, integer()))),
         field("learn_skills", list(id(IdForm::Text))),
     });
 }
@@ -289,15 +276,16 @@ ReplyShapePtr lineupShape()
     return object({field("unlock_count", count()).need()});
 }
 
-// An achievement's grades "1" to "5", each in progress (0) or reached (1), its award claimed
-// (1) or not; whatever else it holds is not read.
+// An achievement's grades "1" to "5", each taken whole: in progress (status 0), reached (status 1
+// and "is_gain" 0) or claimed, which any other pair is, kept as it came; whatever else it holds
+// is not read.
 ReplyShapePtr achievementShape()
 {
-    const ReplyShapePtr grade = object({
-        field("status", state({0, 1})),
-        field("is_gain", state({0, 1})),
+    const ReplyShapePtr grade = takenWhole(object({
+        field("status", integer()),
+        field("is_gain", integer()),
         field("num", count()),
-    });
+    }));
     return object({
         field("1", grade),
         field("2", grade),
@@ -328,10 +316,11 @@ ReplyShapePtr dailyTaskShape()
 // A period's dates as the activity shows them.
 ReplyField dateField(const char* key)
 {
-    return field(key, orInteger(text(kShortTextLength)));
+    return field(key, orInteger(text(kTextBound)));
 }
 
-// A recharge or spending activity: levels by number, each with its awards.
+// A recharge or spending activity: levels by number, each with its awards. A notice's member
+// replaces the one held whole.
 ReplyShapePtr levelActivityShape()
 {
     return object({
@@ -340,12 +329,12 @@ ReplyShapePtr levelActivityShape()
         // Below zero, no progress is shown.
         field("now_level", integer()),
         field("next_req_num", integer()),
-        field("gain_info", keyed(IdForm::Integer, integer())),
-        field("item_list", keyed(IdForm::Integer, object({
-                                                      field("req_num", integer()),
-                                                      field("value", integer()),
-                                                      field("award_list", list(awardShape())),
-                                                  }))),
+        field("gain_info", takenWhole(keyed(IdForm::Integer, integer()))),
+        field("item_list", takenWhole(keyed(IdForm::Integer, object({
+                                                                 field("req_num", integer()),
+                                                                 field("value", integer()),
+                                                                 field("award_list", list(awardShape())),
+                                                             })))),
     });
 }
 
@@ -383,28 +372,29 @@ ReplyShapePtr activityShape(bool load)
                              dateField("endtime"),
                              // Rows by their place: a row whose id does not read stays, shown but not
                              // claimable, so the rows after it keep their index.
-                             field("item_list", keyed(IdForm::Text, object({
-                                                                        field("id", id(IdForm::Integer)),
-                                                                        field("req_num", integer()),
-                                                                        field("rate", integer()),
-                                                                    }))),
-                             field("gain_info", keyed(IdForm::Integer, integer())),
+                             field("item_list", takenWhole(keyed(IdForm::Text, object({
+                                                                                   field("id", id(IdForm::Integer)),
+                                                                                   field("req_num", integer()),
+                                                                                   field("rate", integer()),
+                                                                               })))),
+                             field("gain_info", takenWhole(keyed(IdForm::Integer, integer()))),
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
         field("first_deposit", object({field("status", integer())})),
         // VIP level to the state of its pack (4: bought).
         field("vip_bag", keyed(IdForm::Integer, integer())),
-        field("login_bag", keyed(IdForm::Integer, object({field("status", integer())}))),
-        field("holiday", object({
-                             dateField("starttime"),
-                             dateField("endtime"),
-                             field("nameicon", text(kKeyLength)),
-                             field("exchange_list", keyed(IdForm::Integer, object({
+        field("login_bag", keyed(IdForm::Integer, takenWhole(object({field("status", integer())})))),
+        field("holiday",
+              object({
+                  dateField("starttime"),
+                  dateField("endtime"),
+                  field("nameicon", text(kKeyLength)),
+                  field("exchange_list", takenWhole(keyed(IdForm::Integer, object({
                                                                                field("cost_list", list(awardShape())),
                                                                                field("award_list", list(awardShape())),
-                                                                           }))),
-                             field("exchange_info", keyed(IdForm::Integer, integer())),
-                         })),
+                                                                           })))),
+                  field("exchange_info", takenWhole(keyed(IdForm::Integer, integer()))),
+              })),
     });
 }
 
@@ -414,7 +404,7 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
     return object({
         field("daily_task", std::move(dailyTasks)),
         field("island", object({
-                            field("open_type", list(text(kNameLength))),
+                            field("open_type", list(text(kTextBound))),
                             field("train_cd", integer()),
                         })),
         field("get_mana", object({
@@ -430,8 +420,8 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                            field("win_rate", count()),
                            // The ladder may give "not ranked" below zero.
                            field("rank", integer()),
-                           // The honour shop's exchanges left, by goods.
-                           field("shop_info", keyed(IdForm::Text, count())),
+                           // The honour shop's exchanges left, by goods, replaced whole.
+                           field("shop_info", takenWhole(keyed(IdForm::Text, count()))),
                        })),
         field("sea", object({
                          field("is_auto", integer()),
@@ -441,10 +431,10 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                          field("reset_times", count()),
                          field("max_reset_times", count()),
                      })),
-        field("friendship", keyed(IdForm::Integer, object({
+        field("friendship", keyed(IdForm::Integer, takenWhole(object({
                                                        field("is_unlock", integer()),
                                                        field("card_id", id(IdForm::Integer)),
-                                                   }))),
+                                                   })))),
     });
 }
 
@@ -453,7 +443,7 @@ ReplyShapePtr broadcastShape()
     return object({
         field("type_id", integer()),
         field("data", object({
-                          field("player_name", orInteger(text(kNameLength))),
+                          field("player_name", orInteger(text(kTextBound))),
                           field("arena_key", id(IdForm::Either)),
                           field("rank", integer()),
                           field("card_key", id(IdForm::Text, kCardTable)),
@@ -490,7 +480,8 @@ RecordSections recordSections(bool load)
         entities(IdForm::Text, chapterShape(), held(kChaptersSection)),
         missionsShape(),
         entities(IdForm::Text, lineupShape(), held(kLineupsSection)),
-        keyed(IdForm::Text, awardShape()),
+        // Under the award's id, a decimal text: the award box claims it by that number.
+        keyed(IdForm::Integer, awardShape()),
         keyed(IdForm::Text, achievementShape()),
         entities(IdForm::Text, trunkAchievementShape(), held(kTrunkAchievementsSection)),
         entities(IdForm::Text, dailyTaskShape(), held(kDailyTasksSection)),
@@ -554,7 +545,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
                         field("building", buildingShape()),
                         field("arena", arenaShape()),
                         field("daily_task", changed.dailyTasks),
-                        field("rmodule", object({field("dynamic_nums", keyed(IdForm::Text, count()))})),
+                        field("rmodule", object({field("dynamic_nums", takenWhole(keyed(IdForm::Text, count())))})),
                     }),
                     sectionFields(changed)));
 
@@ -570,7 +561,7 @@ void declareRecordReplies(ReplyDeclarations& declarations)
                                               field("tutorial_progress", withFallback(integer(), JsonCore::Value(1))),
                                               // Sent back as the player's own uid.
                                               field("role_id", id(IdForm::Text)),
-                                              field("name", text(kNameLength)),
+                                              field("name", text(kTextBound)),
                                               field("fight", count()),
                                           }))
                     .failsReply(),

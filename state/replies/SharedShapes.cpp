@@ -1,5 +1,7 @@
 #include "state/replies/SharedShapes.h"
 
+#include <utility>
+
 #include "base/TDLog.h"
 
 using namespace reply_shape;
@@ -11,14 +13,33 @@ ReplyField errorField()
     return field("error", withFallback(integer(), JsonCore::Value(kMalformedReply)));
 }
 
+namespace {
+
+// An award's key, of the table its type names: the cells look an item's or a card's up there.
+ReplyShapePtr keyOfItsType(ReplyShapePtr award)
+{
+    return takenWhole(idOfTableNamedBy(std::move(award), "key", "type", {{"item", kItemTable}, {"card", kCardTable}}));
+}
+
+}  // namespace
+
 ReplyShapePtr awardShape()
 {
     // A type the award table lacks is kept as sent: the cells draw it with the fallback picture.
-    return object({
+    return keyOfItsType(object({
         field("type", awardType()).need(),
         field("key", orInteger(text(kKeyLength))),
         field("num", count()).need(),
-    });
+    }));
+}
+
+ReplyShapePtr keptAwardShape()
+{
+    return keyOfItsType(object({
+        field("type", text(kKeyLength)),
+        field("key", orInteger(text(kKeyLength))),
+        field("num", count()).need(),
+    }));
 }
 
 ReplyShapePtr battleRecordShape()
@@ -70,6 +91,8 @@ ReplyShapePtr messageShape()
         field("msg_time", time()),
         field("status", text(0)),
         field("data", object({
+                          // A player's name or a text key, shown by the template.
+                          field("name", orInteger(text(kTextBound))),
                           field("time", time()),
                           field("award_list", list(awardShape())),
                       })),

@@ -65,7 +65,7 @@ ReplyShapePtr friendEntry(ReplyShapePtr status, ReplyShapePtr cardKey)
 {
     return object({
         field("uid", id(IdForm::Text)).entryId(),
-        field("name", text(kNameLength)),
+        field("name", text(kTextBound)),
         field("level", integer()),
         field("vip", integer()),
         field("card_key", std::move(cardKey)),
@@ -119,7 +119,7 @@ void declareSeaEvents(ReplyDeclarations& d)
             field("monster_list", listWhereGiven(object({
                                       field("uid", id(IdForm::Text)),
                                       field("monster_key", id(IdForm::Text, kSeaMonsterTable)),
-                                      field("name", text(kNameLength)),
+                                      field("name", text(kTextBound)),
                                       field("level", integer()),
                                       field("card_key", id(IdForm::Text, kCardTable)),
                                       field("monster_level", integer()),
@@ -142,7 +142,7 @@ void declareSeaEvents(ReplyDeclarations& d)
             field("monster_record_list", listWhereGiven(object({
                                              field("card_key", id(IdForm::Text, kCardTable)),
                                              field("level", integer()),
-                                             field("name", text(kNameLength)),
+                                             field("name", text(kTextBound)),
                                              field("fight_times", integer()),
                                              field("total_hp", integer()),
                                              field("rate", orInteger(text(kRateLength))),

@@ -4,7 +4,8 @@
 // the check failed is dropped by the road: nothing of it is read again. The input's first line names
 // the request; the rest is the reply's JSON, its "data" and "notice" read as the road reads them.
 // The walks part most easily on a null inside a list or an object: the seeds of the demo's requests
-// (make_seeds.py) put one there, and so does the dictionary, reply_declaration.dict.
+// (make_seeds.py) put one there, and so does the dictionary, reply_declaration.dict. Every table
+// lacks the ids that start with "no_", so that an id kept as sent is named alike by both walks.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +17,20 @@
 #include "net/ReplyDeclaration.h"
 #include "net/ReplyFaults.h"
 #include "state/replies/DeclaredReplies.h"
+#include "state/replies/SharedShapes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tide::fuzz::quietLog();
-    static const bool declared = (declareAllReplies(), true);
+    static const bool declared = [] {
+        declareAllReplies();
+        for (const char* table : {shared_shapes::kItemTable, shared_shapes::kCardTable, shared_shapes::kTroopTable,
+                                  shared_shapes::kSeaMonsterTable}) {
+            ReplyDeclarations::shared().addTable(table, [](const std::string& id) { return id.rfind("no_", 0) != 0; });
+        }
+        return true;
+    }();
     (void)declared;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::size_t lineEnd = text.find('\n');

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/MatchTables.h"
 #include "engine/layouts/HGHList.h"
 #include "engine/layouts/HGVList.h"
 #include "engine/layouts/TDControl.h"
@@ -16,6 +17,8 @@
 #include "screens/chapters/EncounterBoxLayer.h"
 #include "screens/chapters/MissionBoxLayer.h"
 #include "screens/chapters/MissionInfoLayer.h"
+#include "screens/pvp/HighLadderShopLayer.h"
+#include "screens/pvp/LadderRules.h"
 #include "screens/tasks/GmQuestionLayer.h"
 #include "shell/common/ScreenCatalogue.h"
 #include "shell/kit/NodePaths.h"
@@ -64,6 +67,19 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
         EXPECT_TRUE(press(firstEncounterIcon(chapter)));
         ASSERT_TRUE(settle());
         frames(2);
+    };
+    // The exchanges the shop holds, whole, as the record held them: the map is taken whole, and
+    // one told wrongly leaves all as they were.
+    const auto shopShowsHeld = [this] {
+        const RecordView left = RecordView(record().modules)["match"]["shop_info"];
+        EXPECT_EQ(5, left["honor_1"].asInt());
+        EXPECT_EQ(1, left["honor_2"].asInt());
+        ASSERT_NE(nullptr, openScreen<HighLadderShopLayer>(scene));
+        frames(3);
+        HGHList* goods = tide::test::findScreen<HGHList>(scene);
+        ASSERT_NE(nullptr, goods);
+        EXPECT_EQ(ladder_rules::goodsLimitText(RecordView(MatchShopTable)["honor_1"]["type"].asInt(), 5),
+                  textAt(goods->getContainer()->getChildByTag(0), {0, 1}));
     };
     // The recharge screen's tab, its list's row at index made in view.
     const auto rechargeRow = [](const char* holder, int index) -> tide::TDNode* {
@@ -282,16 +298,19 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
              ASSERT_FALSE(record().messages.isEmpty());
              EXPECT_EQ(JsonCore::Value(0), memberOf(record().messages[0], "msg_time"));
          }},
-        {"pvp: the honour shop's exchanges left",
+        {"pvp: the honour shop's exchanges left, one told wrongly",
          "rmatch.buy",
-         "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'goods_1':'3','goods_2':1}}}}}",
+         "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'honor_1':'3','honor_2':0}}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
          {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not a count; the value held stays)"},
-         [] {
-             const RecordView left = RecordView(record().modules)["match"]["shop_info"];
-             EXPECT_EQ(0, left["goods_1"].asInt());
-             EXPECT_EQ(1, left["goods_2"].asInt());
-         }},
+         shopShowsHeld},
+        {"pvp: the honour shop's exchanges left told as a list",
+         "rmatch.buy",
+         "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':[3,0]}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
+         {R"(rmatch.buy notice "module" "match" "shop_info" is an array, not an object keyed by ids; the value held )"
+          R"(stays)"},
+         shopShowsHeld},
         {"city: the notice board",
          "operator.board",
          "{'code':0,'data':{'error':0,'board_info':{'base':{'base':[{'date':'5/1','title_sc':{'t':'Storm'},"

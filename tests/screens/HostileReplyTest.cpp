@@ -10,6 +10,7 @@
 #include "base/TDLog.h"
 #include "engine/layouts/HGDroppableMenuItemImage.h"
 #include "screens/activities/ActivityCanBaiLayer.h"
+#include "screens/buildings/LabLayer.h"
 #include "screens/buildings/SmithyBGLayer.h"
 #include "screens/cards/CardsGroupLayer.h"
 #include "screens/cards/ManaFosterLayer.h"
@@ -65,6 +66,9 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
     const std::string hugeKeyLine = "ritem.up_level notice \"items\" \"key\" is \"" +
                                     hugeKey.substr(0, tide::kMaxQuotedLength) +
                                     "\u2026\" (1048576 bytes), not an id; the value held stays";
+    const std::string hugeNameMessage =
+        "{'code':0,'data':{'error':0,'rmsg_list':[{'type_id':1,'msg_time':1700000000,'status':'0','data':{'name':'" +
+        std::string(1 << 20, 'n') + "'}}]}}";
     // Drops item 610, an anchor of slot 2, onto hero 1, who wears item 501 in slot 1.
     const auto wearAnchor = [this] {
         auto* heroes = openScreen<HeroBGLayer>(scene, HeroBGLayer::Args{0, 1});
@@ -190,6 +194,27 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          {R"(rlab.up_tech notice "base" "lab_research_list" has 2 of 2 entries that are neither a row key nor a )"
           R"(level (the first is an array); their levels stay as they were)"},
          [&researchBefore] { EXPECT_EQ(researchBefore, record().labResearchLevels); }},
+        {"buildings: the lab's troop told as null",
+         "rtroop.upgrade_level",
+         "{'code':0,'data':{'error':0},'notice':{'base':{'troop':{'10101':null,'10102':2}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rtroop.upgrade_level")); },
+         {},
+         [this] {
+             // A null is a level not given: the laboratory shows the one held.
+             EXPECT_EQ(JsonCore::Value(2), record_reading::memberOf(JsonCore::Value(record().troops), "10102"));
+             ASSERT_NE(nullptr, openScreen<LabLayer>(scene));
+             frame(0);
+             EXPECT_TRUE(press("ResearchTroopBtn"));
+             seconds(0.15f);
+             frames(8);
+             EXPECT_EQ("Lv.3", shownText("TroopCurrLvLabel"));
+         }},
+        {"heroes: a card's troop of no row",
+         "rcard.evolve",
+         "{'code':0,'data':{'error':0},'notice':{'cards':{'1':{'tp':'no_such_troop'}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rcard.evolve")); },
+         {R"(rcard.evolve notice "cards" "tp" is "no_such_troop", an id the troop table lacks; kept as sent)"},
+         nullptr},
         {"cards: the mana rite collected",
          "rtower.get_mana",
          "{'code':0,'data':{'error':0},'notice':{'base':{'mana':60},'module':{'get_mana':[[1],[-1]]}}}",
@@ -208,7 +233,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              ASSERT_EQ(kManaRiteReady, tower->riteState());
              EXPECT_TRUE(press("OpenBtn"));
          },
-         {R"(rtower.get_mana notice "module" "get_mana" is an array, not an object; read as empty)"},
+         {R"(rtower.get_mana notice "module" "get_mana" is an array, not an object; the value held stays)"},
          [this, &tower] {
              // The rite is over: an option is chosen and the button starts the next one.
              EXPECT_EQ(kManaRiteIdle, tower->riteState());
@@ -254,6 +279,24 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(rcard.draw notice "cards" is null; read as empty)"},
          nullptr},
+        {"inventory: a box's award of an item no row holds",
+         "ritem.open_box",
+         "{'code':0,'data':{'error':0,'award_list':[{'type':'item','key':'no_such_item','num':3},"
+         "{'type':'copper','key':'','num':10}]}}",
+         [this] { EXPECT_TRUE(sendForMerge("ritem.open_box")); },
+         {R"(ritem.open_box data "award_list"[] "key" is "no_such_item", an id the item table lacks; kept as sent)"},
+         [] { EXPECT_EQ(2u, record().lastAwards.getSize()); }},
+        {"inventory: an award of no number's id",
+         "rplayer.get_award",
+         "{'code':0,'data':{'error':0},'notice':{'awards':{'x7':{'type':'gold','key':'','num':5},"
+         "'307':{'type':'gold','key':'','num':6}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rplayer.get_award")); },
+         {R"(rplayer.get_award notice "awards" left out 1 entry whose key does not read (first: "x7"))"},
+         [] {
+             // The award box offers only what it can claim by its number.
+             EXPECT_TRUE(record().awards.find("x7") == record().awards.getEnd());
+             EXPECT_EQ(6, RecordView(record().awards)["307"]["num"].asInt());
+         }},
         {"inventory: the shop",
          "shop.get_new_price",
          "{'code':0,'data':{'error':0,'new_price_list':null}}",
@@ -283,7 +326,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
              frame();
              EXPECT_TRUE(press("SeaMonsterFightBtn"));
          },
-         {R"(monster.get_monster data "monster_base_info" "hp" is "lots", not a count; read as 0)"},
+         {R"(monster.get_monster data "monster_base_info" "hp" is "lots", not an integer; read as 0)"},
          [] { EXPECT_EQ("0/9000", shownText("CrusadeMonsterLayer.MonsterHpLabel")); }},
         {"social: the friends' sea monsters",
          "rfriend.get_monster_list",
@@ -399,6 +442,20 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
          {R"(rfriend.get_list data "friend_list" is 5, not a list; read as nothing)"},
          nullptr},
+        {"pvp: the arena's claimed tiers told as an object",
+         "rarena.buy_energy",
+         "{'code':0,'data':{'error':0},'notice':{'arena':{'daily_award_info':{'0':[1]}}}}",
+         [this] {
+             record().arena["daily_award_info"].loadFromString("[1,2]");
+             EXPECT_TRUE(sendForMerge("rarena.buy_energy"));
+         },
+         {R"(rarena.buy_energy notice "arena" "daily_award_info" is an object, not a list; the value held stays)"},
+         [this] {
+             // Both tiers the score reached stay claimed: the badge offers neither again.
+             ASSERT_NE(nullptr, openScreen<ArenaRoomLayer>(scene));
+             frame();
+             EXPECT_FALSE(named("DailyAwardBadge")->isVisible());
+         }},
         {"pvp: the ladder",
          "rmatch.init",
          "{'code':0,'data':{'error':0,'opp_list':{'uid':'30100'}}}",
@@ -580,6 +637,30 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          },
          {R"(island.do_fight data "battle_data" "base" "result" is missing; read as an object)"},
          nullptr},
+        {"tasks: an achievement's grade claimed, as any pair but the two of one open is",
+         "rplayer.get_ach_award",
+         "{'code':0,'data':{'error':0},'notice':{'achievement':{'0001':{'2':{'status':2,'is_gain':0,'num':12}}}}}",
+         [this] { EXPECT_TRUE(sendForMerge("rplayer.get_ach_award")); },
+         {},
+         [] { EXPECT_EQ(2, RecordView(record().achievements)["0001"]["2"]["status"].asInt()); }},
+        {"social: names past sixteen characters",
+         "rfriend.get_list",
+         "{'code':0,'data':{'error':0,'friend_list':[{'uid':'u9','name':'Captain Isolde Brandywine','status':1}]}}",
+         [this] { openScreen<FriendLayer>(scene, FriendLayer::Args{0}); },
+         {},
+         [] {
+             ASSERT_EQ(1u, record().friends.getSize());
+             EXPECT_EQ("Captain Isolde Brandywine", RecordView(record().friends[0])["name"].asText());
+         }},
+        {"city: a message of a megabyte's name",
+         "rmsg.get_list",
+         hugeNameMessage.c_str(),
+         [this] { EXPECT_TRUE(sendForMerge("rmsg.get_list")); },
+         {R"(rmsg.get_list data "rmsg_list"[] "data" "name" is a text of 1048576 characters, longer than the 256 kept)"},
+         [] {
+             // Its template shows it, cut.
+             EXPECT_EQ(std::string(255, 'n') + "\u2026", RecordView(record().messages[0])["data"]["name"].asText());
+         }},
         {"activities: the worship",
          "ract.worship",
          "{'code':0,'data':{'error':0},'notice':{'act':{'worship':{'day_count':0,'status':1}}}}",

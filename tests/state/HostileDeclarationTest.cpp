@@ -36,15 +36,19 @@ struct FieldAt {
     // An update of what the record holds (a notice's, but in a list or a new entity, which come
     // whole): a member it leaves out is unchanged, no fault.
     bool held;
+    // The object it is a member of, and its place there.
+    const ReplyShape* owner;
+    std::size_t index;
 };
 
 void collectFields(const ReplyShape& shape, std::vector<std::string> steps, bool held, std::vector<FieldAt>& found)
 {
     if (shape.kind == ReplyShape::Kind::Object) {
-        for (const ReplyField& field : shape.fields) {
+        for (std::size_t i = 0; i < shape.fields.size(); ++i) {
+            const ReplyField& field = shape.fields[i];
             std::vector<std::string> at = steps;
             at.push_back(field.key);
-            found.push_back({at, &field, held});
+            found.push_back({at, &field, held, &shape, i});
             collectFields(*field.shape, at, held, found);
         }
     } else if (shape.kind == ReplyShape::Kind::List || shape.kind == ReplyShape::Kind::Keyed ||
@@ -85,6 +89,11 @@ void lookupsOf(const ReplyShape& shape, std::set<std::string>& tables, std::set<
     }
     if (!shape.section.empty()) {
         sections.insert(shape.section);
+    }
+    if (shape.tableBy != nullptr) {
+        for (const auto& named : shape.tableBy->tables) {
+            tables.insert(named.second);
+        }
     }
     for (const ReplyField& field : shape.fields) {
         lookupsOf(*field.shape, tables, sections);
@@ -139,7 +148,7 @@ unsigned hostileRows(PlayerRecord& record, const std::string& request, const Rep
         collectFields(*shape, {}, !inData, fields);
         for (const FieldAt& at : fields) {
             const bool missed = at.field->required && (!at.held || at.field->failsWhenUnread);
-            for (const HostileForm& form : hostileForms(*at.field->shape, missed)) {
+            for (const HostileForm& form : memberHostileForms(*at.owner, at.index, missed)) {
                 std::string where = inData ? "data" : "notice";
                 for (const std::string& step : at.steps) {
                     where += step == "[]" ? "[]" : step == "{}" ? "" : " \"" + step + "\"";
@@ -279,6 +288,21 @@ TEST_F(HostileDeclarationTest, AnObjectKeyedByATablesIdsMeetsAKeyNoTableHolds)
     // Another kind for the object and for the entry's count, the count below zero, past the int
     // range or 1 MB of text, missing, and a key no table holds.
     EXPECT_LE(7u, hostileRows(record(), "test.keyed", data, nullptr));
+}
+
+TEST_F(HostileDeclarationTest, AnAwardsKeyMeetsAnIdTheTableItsTypeNamesLacks)
+{
+    // The award's type is kept whatever it is: its key, of the table the type names, alone meets
+    // an id no table holds, named in one line and kept as sent.
+    PlayerLoadData::sharedPlayerLoadData();  // installs the declarations on its first use
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    const ReplyShapePtr data =
+        reply_shape::object({reply_shape::field("awards", reply_shape::list(shared_shapes::keptAwardShape()))});
+    declarations.declare("test.awards").data = data;
+    fakeLookups(declarations);
+    std::set<std::string> met;
+    EXPECT_LE(5u, hostileRows(record(), "test.awards", data, nullptr, &met));
+    EXPECT_EQ(1u, met.count("an id no table holds"));
 }
 
 TEST_F(HostileDeclarationTest, EachFormTheGeneratorMakesIsMetWithOneLine)

@@ -435,14 +435,14 @@ TEST_F(MalformedReplyTest, AMergeSkipsWhatIsOfAnotherShapeAndTakesTheRest)
     const std::string text = log.text();
     EXPECT_EQ(3, faultLines(text)) << text;
     EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve data "rmsg_list" is an object, not a list; read as empty)"));
-    // A section of another kind reads as empty, as the screens take it.
+    // A section of another kind reads as empty: its applier merges nothing from it.
     EXPECT_EQ(
         1, linesWith(text,
                      R"(replies: rcard.evolve notice "cards" is an array, not an object keyed by ids; read as empty)"));
-    EXPECT_EQ(
-        1, linesWith(
-               text,
-               R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by ids; read as empty)"));
+    // Within one, a map of another kind is left out, and the one held stays.
+    EXPECT_EQ(1, linesWith(text, R"(replies: rcard.evolve notice "base" "troop" is "none", not an object keyed by )"
+                                 R"(ids; the value held stays)"));
+    EXPECT_EQ(JsonCore::Value(3), entry(record().troops, "troop_infantry"));
 }
 
 TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFaultsAreNamed)
@@ -469,7 +469,7 @@ TEST_F(MalformedReplyTest, EveryPlayerOfTheDemoReadsAsDeclaredAndTheRecordsOwnFa
         {"'items':{'7':{'key':'box_supply','num':1},'8':{'id':'x','num':1},'9':{'id':9,'num':1}}",
          R"(data "items" [] left out 3 entries not whole or not under its own id (first: "7" lacks "id"))"},
         {"'achievement':{'0001':{'1':{'status':'1','is_gain':0}}}",
-         R"(data "achievement" "1" "status" is "1", not a state of 0, 1; read as 0)"},
+         R"(data "achievement" "1" "status" is "1", not an integer; read as 0)"},
         {"'module':{'daily_task':{'2':{'num':'3','status':1}}}",
          R"(data "module" "daily_task" "num" is "3", not a count; read as 0)"},
         {"'module':{'get_mana':{'status':'1','index':1}}",

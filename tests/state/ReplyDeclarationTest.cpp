@@ -79,7 +79,7 @@ TEST_F(ReplyDeclarationTest, EachKindKeepsItsSoundFormsAndReplacesWhatDoesNotRea
         {"flag", rs::flag(), "true", "true", ""},
         {"text", rs::text(5), "\"abcde\"", "\"abcde\"", ""},
         {"text too long", rs::text(5), "\"abcdefg\"", "\"abcd\u2026\"",
-         "is a text of 7 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+         "is a text of 7 characters, longer than the 5 kept; cut to \"abcd\u2026\""},
         // A null sent is a member not given: once logged it is taken out, so that it is not
         // counted again; one whose fallback is nothing stays as it came, silent.
         {"null for a count", rs::count(), "null", "", "is null; read as nothing"},
@@ -142,13 +142,13 @@ struct Walked {
     std::vector<std::string> lines;
 };
 
-Walked walkedBy(bool fullWalk, const ReplyShape& shape, const Value& came)
+Walked walkedBy(bool fullWalk, const ReplyShape& shape, const Value& came, const char* part = "data")
 {
     Walked walked{came, 0, {}};
     forgetReplyFaults();
     setReplyFaultListener([&walked](const std::string& line) { walked.lines.push_back(line); });
     setReplyCheckFullWalk(fullWalk);
-    walked.faults = checkReplyPart("test.edges", shape, "data", walked.value);
+    walked.faults = checkReplyPart("test.edges", shape, part, walked.value);
     setReplyCheckFullWalk(false);
     setReplyFaultListener(nullptr);
     std::sort(walked.lines.begin(), walked.lines.end());
@@ -167,8 +167,8 @@ struct EdgeCase {
 
 // The case's value as a member, as the member of two entries of a list (the second matched by
 // its place), as two entries of a list and of a keyed object: the full walk and the fast one
-// decide alike in each, what passed passes again unchanged and silent, and as a member it reads
-// as the case says.
+// decide alike in each, what passed passes again unchanged and silent (but for an id kept as
+// sent, named again), and as a member it reads as the case says.
 void expectEdgeReadAlike(const EdgeCase& c)
 {
     SCOPED_TRACE(c.name + ": " + c.came);
@@ -199,7 +199,7 @@ void expectEdgeReadAlike(const EdgeCase& c)
             const Walked again = walkedBy(fullWalk, *placed.shape, fast.value);
             EXPECT_EQ(fast.value, again.value);
             EXPECT_EQ(0u, again.faults);
-            EXPECT_EQ(std::vector<std::string>{}, again.lines);
+            EXPECT_EQ(fast.value == came ? fast.lines : std::vector<std::string>{}, again.lines);
         }
         if (placed.where != placements[0].where) {
             continue;
@@ -253,11 +253,11 @@ TEST_F(ReplyDeclarationTest, EachBoundedKindReadsAtItsBoundAndNotOnePastItAlikeB
          R"("v" is "3", not a state of 0, 1, 2; read as 0)"},
         {"text at its most", rs::text(5), R"("abcde")", R"("abcde")", ""},
         {"text a character past its most", rs::text(5), R"("abcdef")", "\"abcd\u2026\"",
-         "\"v\" is a text of 6 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+         "\"v\" is a text of 6 characters, longer than the 5 kept; cut to \"abcd\u2026\""},
         // Counted in characters, not bytes.
         {"text at its most in more bytes", rs::text(5), "\"abcd\u00e9\"", "\"abcd\u00e9\"", ""},
         {"text past its most in more bytes", rs::text(5), "\"abcd\u00e9\u00e9\"", "\"abcd\u2026\"",
-         "\"v\" is a text of 6 characters, longer than the 5 shown; cut to \"abcd\u2026\""},
+         "\"v\" is a text of 6 characters, longer than the 5 kept; cut to \"abcd\u2026\""},
         {"text at its least", rs::text(5, 2), R"("ab")", R"("ab")", ""},
         {"text a character short of its least", rs::text(5, 2), R"("a")", R"("")",
          R"("v" is "a", a text of fewer than 2 characters; read as "")"},
@@ -324,6 +324,246 @@ TEST_F(ReplyDeclarationTest, ANullInsideAListOrAnObjectIsReadAlikeByBothWalks)
     };
     for (const EdgeCase& c : cases) {
         expectEdgeReadAlike(c);
+    }
+}
+
+// A notice's value at path, what the part reads as, and the lines it gives after `notice `.
+struct NoticeCase {
+    const char* name;
+    const char* came;
+    const char* reads;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ReplyDeclarationTest, ANoticesListOrObjectThatDoesNotReadIsLeftOutAndTheValueTakenWholeWithIt)
+{
+    const ReplyShapePtr claimed =
+        rs::object({rs::field("level", rs::list(rs::integer())), rs::field("n", rs::count())});
+    const ReplyShapePtr notice = rs::object({
+        rs::field(
+            "s",
+            rs::object({
+                rs::field("list", rs::list(rs::count())),
+                rs::field("map", rs::keyed(IdForm::Text, rs::count())),
+                rs::field("none", rs::withFallback(rs::keyed(IdForm::Text, rs::count()), Value())),
+                rs::field("whole", rs::takenWhole(rs::keyed(IdForm::Text, claimed))),
+                rs::field("wholeOrNone", rs::takenWhole(rs::withFallback(rs::keyed(IdForm::Text, claimed), Value()))),
+                rs::field("entries", rs::keyed(IdForm::Integer,
+                                               rs::takenWhole(rs::object({rs::field("num", rs::count()).need()})))),
+            })),
+        rs::field("t", rs::keyed(IdForm::Text, rs::count())),
+    });
+    const NoticeCase cases[] = {
+        {"a list and a map of another kind",
+         R"({"s":{"list":"all","map":[1],"n":1}})",
+         R"({"s":{"n":1}})",
+         {R"("s" "list" is "all", not a list; the value held stays)",
+          R"("s" "map" is an array, not an object keyed by ids; the value held stays)"}},
+        // Its applier merges nothing from a section read as empty.
+        {"sections of another kind",
+         R"({"s":"x","t":[1]})",
+         R"({"s":{},"t":{}})",
+         {R"("s" is "x", not an object; read as empty)",
+          R"("t" is an array, not an object keyed by ids; read as empty)"}},
+        // None changes nothing held.
+        {"a map read as none",
+         R"({"s":{"none":[1]}})",
+         R"({"s":{"none":null}})",
+         {R"("s" "none" is an array, not an object keyed by ids; read as nothing)"}},
+        {"a value taken whole of a list that does not read",
+         R"({"s":{"whole":{"u1":{"level":"all"},"u2":{"n":2}}}})",
+         R"({"s":{}})",
+         {R"("s" "whole" "level" is "all", not a list; the value held stays)"}},
+        {"a value taken whole of a count that does not read",
+         R"({"s":{"whole":{"u1":{"n":-1},"u2":{"n":2}}}})",
+         R"({"s":{}})",
+         {R"("s" "whole" "n" is -1, below zero; the value held stays)"}},
+        {"a value taken whole or none",
+         R"({"s":{"wholeOrNone":{"u1":{"level":{}}}}})",
+         R"({"s":{"wholeOrNone":null}})",
+         {R"("s" "wholeOrNone" "level" is an object, not a list; the value held stays)"}},
+        {"an entry taken whole",
+         R"({"s":{"entries":{"1":{"num":"x"},"2":{"num":3}}}})",
+         R"({"s":{"entries":{"2":{"num":3}}}})",
+         {R"("s" "entries" "num" is "x", not a count; the value held stays)"}},
+        // A list comes whole: its entries take their fallbacks.
+        {"an entry of a list",
+         R"({"s":{"list":[1,"x"]}})",
+         R"({"s":{"list":[1,0]}})",
+         {R"("s" "list"[] is "x", not a count; read as 0)"}},
+        {"what reads",
+         R"({"s":{"whole":{"u1":{"level":[1]}},"entries":{"1":{"num":1}}},"t":{"k":null}})",
+         R"({"s":{"whole":{"u1":{"level":[1]}},"entries":{"1":{"num":1}}},"t":{"k":null}})",
+         {}},
+    };
+    for (const NoticeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Walked full = walkedBy(true, *notice, parsed(c.came), "notice");
+        const Walked fast = walkedBy(false, *notice, parsed(c.came), "notice");
+        EXPECT_EQ(parsed(c.reads), fast.value);
+        EXPECT_EQ(full.value, fast.value);
+        EXPECT_EQ(full.faults, fast.faults);
+        EXPECT_EQ(full.lines, fast.lines);
+        std::vector<std::string> lines;
+        for (const std::string& line : c.lines) {
+            lines.push_back("test.edges notice " + line);
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, fast.lines);
+        EXPECT_EQ(lines.size(), fast.faults);
+        const Walked again = walkedBy(false, *notice, fast.value, "notice");
+        EXPECT_EQ(fast.value, again.value);
+        EXPECT_EQ(std::vector<std::string>{}, again.lines);
+    }
+}
+
+TEST_F(ReplyDeclarationTest, AnIdOfTheTableAnotherMemberNamesIsLookedUpThereAlikeByBothWalks)
+{
+    ReplyDeclarations::shared().addTable(shared_shapes::kItemTable,
+                                         [](const std::string& id) { return id == "item_1"; });
+    ReplyDeclarations::shared().addTable(shared_shapes::kCardTable,
+                                         [](const std::string& id) { return id == "card_1"; });
+    const ReplyShapePtr award =
+        rs::idOfTableNamedBy(rs::object({rs::field("type", rs::text(64)), rs::field("key", rs::orInteger(rs::text(64))),
+                                         rs::field("num", rs::count())}),
+                             "key", "type", {{"item", shared_shapes::kItemTable}, {"card", shared_shapes::kCardTable}});
+    const EdgeCase cases[] = {
+        {"an item of the table", award, R"({"type":"item","key":"item_1","num":1})",
+         R"({"type":"item","key":"item_1","num":1})", ""},
+        {"an item the table lacks", award, R"({"type":"item","key":"item_0","num":3})",
+         R"({"type":"item","key":"item_0","num":3})",
+         R"("v" "key" is "item_0", an id the item table lacks; kept as sent)"},
+        {"a card's key of an item", award, R"({"type":"card","key":"item_1"})", R"({"type":"card","key":"item_1"})",
+         R"("v" "key" is "item_1", an id the card table lacks; kept as sent)"},
+        {"an item's key as a number", award, R"({"type":"item","key":7})", R"({"type":"item","key":7})",
+         R"("v" "key" is 7, an id the item table lacks; kept as sent)"},
+        // A resource's key names no row.
+        {"a resource", award, R"({"type":"gold","key":"anything","num":5})",
+         R"({"type":"gold","key":"anything","num":5})", ""},
+        {"a key that does not read", award, R"({"type":"item","key":{},"num":1})",
+         R"({"type":"item","key":"","num":1})", R"("v" "key" is an object, not a text; read as "")"},
+    };
+    for (const EdgeCase& c : cases) {
+        expectEdgeReadAlike(c);
+    }
+    // Bound to members the object does not declare, it names no table: a mistake, logged.
+    LogCapture log;
+    const ReplyShapePtr unbound = rs::idOfTableNamedBy(rs::object({}), "key", "type", {{"item", "item"}});
+    EXPECT_EQ(nullptr, unbound->tableBy);
+    EXPECT_TRUE(log.contains(R"(replies: "key" by "type" names a member the object does not declare)")) << log.text();
+}
+
+// A request's reply as it came (data and notice), what it reads as, and its lines ("" none).
+struct PartsCase {
+    std::string request;
+    std::string data;
+    std::string notice;
+    std::string dataReads;
+    std::string noticeReads;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ReplyDeclarationTest, EveryIdAScreenLooksUpIsOfItsTableAndEveryTextIsKeptWhole)
+{
+    ReplyDeclarations& declarations = ReplyDeclarations::shared();
+    declarations.addTable(shared_shapes::kItemTable, [](const std::string& id) { return id == "item_1"; });
+    declarations.addTable(shared_shapes::kTroopTable, [](const std::string& id) { return id == "troop_1"; });
+    const std::string name20 = "Captain Isolde Brand";
+    const std::string longName(300, 'n');
+    const std::string cutName = std::string(255, 'n') + "…";
+    const PartsCase cases[] = {
+        {"rcard.evolve",
+         "{}",
+         R"({"cards":{"1":{"tp":"troop_0"},"2":{"tp":"troop_1"}}})",
+         "{}",
+         R"({"cards":{"1":{"tp":"troop_0"},"2":{"tp":"troop_1"}}})",
+         {R"(notice "cards" "tp" is "troop_0", an id the troop table lacks; kept as sent)"}},
+        {"rplayer.get_award",
+         R"({"award_list":[{"type":"item","key":"item_0","num":3}]})",
+         "{}",
+         R"({"award_list":[{"type":"item","key":"item_0","num":3}]})",
+         "{}",
+         {R"(data "award_list"[] "key" is "item_0", an id the item table lacks; kept as sent)"}},
+        // An award's id is a decimal text: the award box claims it by that number.
+        {"rplayer.get_award",
+         "{}",
+         R"({"awards":{"x7":{"type":"gold","num":1},"7":{"type":"gold","num":2}}})",
+         "{}",
+         R"({"awards":{"7":{"type":"gold","num":2}}})",
+         {R"(notice "awards" left out 1 entry whose key does not read (first: "x7"))"}},
+        // Any status and claim mark but the two of a grade in progress or reached is one claimed.
+        {"rplayer.get_ach_award",
+         "{}",
+         R"({"achievement":{"0001":{"1":{"status":2,"is_gain":7}}}})",
+         "{}",
+         R"({"achievement":{"0001":{"1":{"status":2,"is_gain":7}}}})",
+         {}},
+        // A null changes nothing held: the merge takes it so too.
+        {"rtroop.upgrade_level",
+         "{}",
+         R"({"base":{"troop":{"troop_1":null}}})",
+         "{}",
+         R"({"base":{"troop":{"troop_1":null}}})",
+         {}},
+        {"rmsg.get_list",
+         R"({"rmsg_list":[{"type_id":1,"data":{"name":")" + name20 + R"("}}]})",
+         "{}",
+         R"({"rmsg_list":[{"type_id":1,"data":{"name":")" + name20 + R"("}}]})",
+         "{}",
+         {}},
+        {"rmsg.get_list",
+         R"({"rmsg_list":[{"type_id":1,"data":{"name":")" + longName + R"("}}]})",
+         "{}",
+         R"({"rmsg_list":[{"type_id":1,"data":{"name":")" + cutName + R"("}}]})",
+         "{}",
+         {R"(data "rmsg_list"[] "data" "name" is a text of 300 characters, longer than the 256 kept; cut to ")" +
+          cutName + "\""}},
+        {"account.load",
+         R"({"all_server_list":{"3":{"server_id":3,"name":")" + name20 + R"("}}})",
+         "{}",
+         R"({"all_server_list":{"3":{"server_id":3,"name":")" + name20 + R"("}}})",
+         "{}",
+         {}},
+        {"rfriend.get_list",
+         R"({"friend_list":[{"uid":"u1","name":")" + name20 + R"("}]})",
+         "{}",
+         R"({"friend_list":[{"uid":"u1","name":")" + name20 + R"("}]})",
+         "{}",
+         {}},
+        // The sea monster's figures are integers in both its replies, shown as they come.
+        {"monster.get_monster",
+         R"({"monster_base_info":{"hp":-5,"level":-1,"cd":-3},"monster_role_info":{"fight_times":-1}})",
+         "{}",
+         R"({"monster_base_info":{"hp":-5,"level":-1,"cd":-3},"monster_role_info":{"fight_times":-1}})",
+         "{}",
+         {}},
+        {"rfriend.get_monster_list",
+         R"({"monster_list":[{"monster_hp":-5,"monster_level":-1}]})",
+         "{}",
+         R"({"monster_list":[{"monster_hp":-5,"monster_level":-1}]})",
+         "{}",
+         {}},
+    };
+    for (const PartsCase& c : cases) {
+        SCOPED_TRACE(c.request + " " + c.data + " " + c.notice);
+        for (const bool fullWalk : {true, false}) {
+            forgetReplyFaults();
+            Value data = parsed(c.data);
+            Value notice = parsed(c.notice);
+            std::vector<std::string> lines;
+            setReplyFaultListener([&lines](const std::string& line) { lines.push_back(line); });
+            setReplyCheckFullWalk(fullWalk);
+            checkReply(c.request, data, notice);
+            setReplyCheckFullWalk(false);
+            setReplyFaultListener(nullptr);
+            EXPECT_EQ(parsed(c.dataReads), data);
+            EXPECT_EQ(parsed(c.noticeReads), notice);
+            std::vector<std::string> expected;
+            for (const std::string& line : c.lines) {
+                expected.push_back(c.request + " " + line);
+            }
+            EXPECT_EQ(expected, lines);
+        }
     }
 }
 

@@ -287,12 +287,33 @@ const std::vector<MergeCase>& mergeCases()
          },
          {}},
         {"awards are removed or replaced whole",
-         nullptr,
-         {"{'notice':{'awards':{'a1':null,'a2':{'type':'rum'},'a3':{'type':'gold'}}}}"},
+         [](PlayerRecord& r, RecordingServices&) {
+             r.awards = json("{'1':{'type':'gold','num':10},'2':{'type':'copper','num':500}}").getObject();
+         },
+         {"{'notice':{'awards':{'1':null,'2':{'type':'rum'},'3':{'type':'gold'}}}}"},
          [](const PlayerRecord& r, const RecordingServices&) {
-             EXPECT_EQ(R"({"a2":{"type":"rum"},"a3":{"type":"gold"}})", text(r.awards));
+             EXPECT_EQ(R"({"2":{"type":"rum"},"3":{"type":"gold"}})", text(r.awards));
          },
          {kFunctionItems}},
+        {"a null in a notice leaves the value held where no rule gives it a meaning",
+         nullptr,
+         {"{'notice':{'base':{'troop':{'troop_infantry':null,'troop_archer':2}},'missions':{'1001':null},"
+          "'act':{'recharge':{'now_level':null,'next_req_num':300},'vip_bag':{'1':null},'login_bag':{'1':null},"
+          "'turn_card':{'already_get_award':{'0':null}}},'chapters_task':{'chapter_1':{'tasks':null}},"
+          "'module':{'friendship':{'1':null}}}}"},
+         [](const PlayerRecord& r, const RecordingServices&) {
+             EXPECT_EQ(R"({"troop_archer":2,"troop_infantry":3})", text(r.troops));
+             // A mission of no chapter makes none.
+             EXPECT_EQ(1, Value(entry(r.chapters, "chapter_1"))["missions"]["1001"]["status"].getInt());
+             EXPECT_TRUE(r.chapters.find("") == r.chapters.getEnd());
+             EXPECT_EQ(R"({"gain_info":{"1":0},"next_req_num":300,"now_level":1})", text(r.recharge));
+             EXPECT_EQ(R"({"1":0,"2":4})", text(r.vipBag));
+             EXPECT_EQ(R"({"1":{"status":1}})", text(r.loginBag));
+             EXPECT_EQ("{}", text(Value(r.turnCard)["already_get_award"]));
+             EXPECT_EQ(R"({"tasks":[{"status":0},{"status":1}]})", text(entry(r.chapterTasks, "chapter_1")));
+             EXPECT_EQ(R"({"card_id":0,"is_unlock":1})", text(Value(entry(r.modules, "friendship"))["1"]));
+         },
+         {kBase, kChapters, kBase}},
         {"an empty achievement section posts nothing",
          nullptr,
          {"{'notice':{'achievement':{}}}"},
@@ -512,8 +533,8 @@ struct WholeCase {
 };
 
 const WholeCase kWholeCases[] = {
-    {R"(notice "awards" *)", nullptr, "{'notice':{'awards':{'a1':{'type':'rum'}}}}",
-     [](const PlayerRecord& r) { return entry(r.awards, "a1"); }, R"({"type":"rum"})"},
+    {R"(notice "awards" *)", nullptr, "{'notice':{'awards':{'7':{'type':'rum'}}}}",
+     [](const PlayerRecord& r) { return entry(r.awards, "7"); }, R"({"type":"rum"})"},
     {R"(notice "achievement" * *)", nullptr, "{'notice':{'achievement':{'castle_level':{'1':{'is_gain':1}}}}}",
      [](const PlayerRecord& r) { return Value(entry(r.achievements, "castle_level"))["1"]; }, R"({"is_gain":1})"},
     {R"(notice "base" "free_slot_info")", nullptr, "{'notice':{'base':{'free_slot_info':{'slot_1':{'num':1}}}}}",

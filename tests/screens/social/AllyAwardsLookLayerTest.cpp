@@ -154,7 +154,7 @@ TEST_F(AllyAwardsLookLayerTest, AClaimMarksItsRowAndClosingThenRedrawsTheAllyTab
     EXPECT_EQ(Names{"ally list"}, hub->calls);
 }
 
-TEST_F(AllyAwardsLookLayerTest, ClaimedAwardsSentAsATextAreNamedAndReadAsNoneClaimed)
+TEST_F(AllyAwardsLookLayerTest, ClaimedAwardsSentAsATextAreNamedAndTheOnesHeldStay)
 {
     startServer();
     reply("rfriend.gain_union_award", R"({"code": 0, "data": {"error": 0},
@@ -167,18 +167,18 @@ TEST_F(AllyAwardsLookLayerTest, ClaimedAwardsSentAsATextAreNamedAndReadAsNoneCla
         ASSERT_TRUE(settle());
         lines = log.linesFrom("replies: ");
     }
-    EXPECT_EQ(
-        (Names{
-            R"(replies: rfriend.gain_union_award notice "base" "union_award_info" "level" is "all", not a list; read as empty)"}),
-        lines);
+    EXPECT_EQ((Names{R"(replies: rfriend.gain_union_award notice "base" "union_award_info" "level" is "all", not a )"
+                     R"(list; the value held stays)"}),
+              lines);
     ASSERT_TRUE(press("CloseBtn"));
 
-    // Opened again on the record the claim left: no level award reads as claimed, the VIP one does.
+    // Opened again on the record the claim left: the claims are taken whole, so the level award
+    // held stays claimed, and the VIP one told beside the text is not taken.
     awards = openForResult<AllyAwardsLookLayer>(hub, AllyAwardsLookLayer::Args{kAllyMemberPacks, "b"}, hub->road());
     ASSERT_NE(nullptr, awards);
-    EXPECT_EQ((Names{"1 30/10 100% claim", "2 30/20 100% claim", "3 30/25 100% claim"}), packs(awards));
+    EXPECT_EQ((Names{"1 30/10 100% claimed", "2 30/20 100% claim", "3 30/25 100% claim"}), packs(awards));
     ASSERT_TRUE(press("VipAwardsBtn"));
-    EXPECT_EQ("3 3/0 100% claimed", packs(awards)[1]);
+    EXPECT_EQ("3 3/0 100% claim", packs(awards)[1]);
 }
 
 TEST_F(AllyAwardsLookLayerTest, PacksOfAnAllyNoLongerListedShowNothing)
