@@ -26,7 +26,8 @@ bool g_fullWalk = false;
 
 class ReplyChecker : public ReplyQuickWalk {
 public:
-    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations) : ReplyQuickWalk(request, declarations)
+    ReplyChecker(const std::string& request, const ReplyDeclarations& declarations)
+        : ReplyQuickWalk(request, declarations)
     {
     }
 
@@ -347,7 +348,7 @@ public:
             m_dropped = partLeftOut;
             return !partLeftOut;
         } else if ((shape.kind == ReplyShape::Kind::Id || shape.kind == ReplyShape::Kind::AwardType) &&
-                   !readsAsEntryId(shape, entry)) {
+                   !readsAsEntryId(shape, entry) && !readsAsItsFallback(shape, entry)) {
             tell(firstBad, [&] { return cameAs(entry); });
             return false;
         }

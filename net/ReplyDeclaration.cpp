@@ -233,6 +233,13 @@ ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback)
     return changed;
 }
 
+ReplyShapePtr orEmpty(ReplyShapePtr shape)
+{
+    auto changed = std::make_shared<ReplyShape>(*shape);
+    changed->emptyPasses = true;
+    return changed;
+}
+
 ReplyShapePtr takenWhole(ReplyShapePtr shape)
 {
     auto changed = std::make_shared<ReplyShape>(*shape);

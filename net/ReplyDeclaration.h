@@ -119,6 +119,8 @@ public:
     // What replaces a value that does not read (null: the kind's neutral value).
     JsonCore::Value fallback;
     bool hasFallback = false;
+    // An empty text passes as it came (a key sent empty where the empty one means none).
+    bool emptyPasses = false;
     // Whether the record takes the value whole in place of the one it holds (a map sent whole,
     // an award), so that a part of it cannot be left out alone.
     bool whole = false;
@@ -170,6 +172,9 @@ ReplyShapePtr orNumberText(ReplyShapePtr shape);
 ReplyShapePtr orInteger(ReplyShapePtr shape);
 // The same shape with another fallback.
 ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback);
+// The same shape, also passing an empty text as it came, where the screen reads the empty one
+// as none; what does not read still takes the shape's own fallback.
+ReplyShapePtr orEmpty(ReplyShapePtr shape);
 // The same shape, taken by the record whole in place of the one it holds: in a notice, where a
 // part of it does not read, the whole is left out (named once, at that part) and the value held
 // stays.

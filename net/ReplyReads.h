@@ -351,6 +351,9 @@ protected:
     // Whether a scalar is the fallback its declaration names, which reads as itself.
     static bool readsAsItsFallback(const ReplyShape& shape, const Value& value)
     {
+        if (shape.emptyPasses && value.isString() && value.getString().empty()) {
+            return true;
+        }
         if (shape.kind == ReplyShape::Kind::Text && shape.leastLength != 0) {
             // Its fallback is shorter than it takes: what was read as it once stays so.
             return value == (shape.hasFallback ? shape.fallback : Value(""));

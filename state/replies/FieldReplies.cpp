@@ -33,8 +33,9 @@ ReplyShapePtr opponent(bool uidSentBack)
         field("rank", integer()),
         field("win_rate", integer()),
         field("lineup_key", id(IdForm::Text)),
-        // One that is empty, does not read or names no card is drawn with the fallback head.
-        field("card_key", withFallback(id(IdForm::Text, kCardTable), JsonCore::Value(""))),
+        // One sent empty ends the arena's list; one that does not read, or names no card, is
+        // drawn with the fallback head.
+        field("card_key", orEmpty(id(IdForm::Text, kCardTable))),
     });
 }
 

@@ -490,7 +490,7 @@ TEST_F(HostileReplyTest, EachFaultIsOneLineNamingTheRequestAndTheFieldAndNothing
          "{'code':0,'data':{'error':0,'opp_list':[{'uid':'a1','name':'Ann','level':9,'rank':-2,'card_key':5},"
          "{'uid':'b2','name':'Bo','level':9,'rank':3,'card_key':'card_1002'}]}}",
          [this] { ASSERT_NE(nullptr, openScreen<ArenaLayer>(scene, ArenaLayer::Args{ArenaLayer::kEntryFromBattle})); },
-         {R"(rarena.enter data "opp_list"[] "card_key" is 5, not an id; read as "")"},
+         {R"(rarena.enter data "opp_list"[] "card_key" is 5, not an id; read as nothing)"},
          [this] {
              // Both are offered, each at his place, which the challenge sends.
              ASSERT_EQ(2u, arenaState().opponents.getSize());

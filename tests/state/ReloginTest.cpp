@@ -116,7 +116,7 @@ protected:
         const char* const replies[][3] = {
             {"rmsg.get_list", "{'rmsg_list': [{'id': 1, 'status': '0', 'title': 'Ahoy'}]}", "{}"},
             {"rplayer.get_award", "{'error': 0, 'award_list': [{'type': 'gold', 'key': '', 'num': 10}]}",
-             "{'base': {'gold': 330, 'level': 13}, 'awards': {'a1': null}}"},
+             "{'base': {'gold': 330, 'level': 13}, 'awards': {'1': null}}"},
             {"rcard.draw", "{'error': 0}",
              "{'cards': {'17': {'id': 17, 'key': 'card_1002', 'level': 1, 'score': 40}}}"},
             {"rmission.attack", "{'error': 0}",

@@ -278,6 +278,11 @@ TEST_F(ReplyDeclarationTest, EachBoundedKindReadsAtItsBoundAndNotOnePastItAlikeB
         {"id of a table at its longest", rs::id(IdForm::Text, ReplyDeclarations::kAwardTypes), longest, longest, ""},
         {"id of a table past its longest", rs::id(IdForm::Text, ReplyDeclarations::kAwardTypes), tooLong, "null",
          "\"v\" is " + tooLong + ", not an id; read as nothing"},
+        // An empty key that means none passes as it came; what does not read is still named.
+        {"an empty id where empty means none", rs::orEmpty(rs::id(IdForm::Text, ReplyDeclarations::kAwardTypes)),
+         R"("")", R"("")", ""},
+        {"an id where empty means none, of another kind", rs::orEmpty(rs::id(IdForm::Text)), "5", "null",
+         R"("v" is 5, not an id; read as nothing)"},
         {"award type at its longest", rs::awardType(), longest, longest, ""},
         {"award type past its longest", rs::awardType(), tooLong, "null",
          "\"v\" is " + tooLong + ", not an award type; read as nothing"},
