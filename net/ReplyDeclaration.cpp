@@ -211,40 +211,43 @@ ReplyShapePtr list(ReplyShapePtr entry)
     return shape;
 }
 
+namespace {
+// A copy of the shape, changed.
+template <typename Change>
+ReplyShapePtr changedCopy(const ReplyShape& shape, Change&& change)
+{
+    auto copy = std::make_shared<ReplyShape>(shape);
+    change(*copy);
+    return copy;
+}
+}  // namespace
+
 ReplyShapePtr orNumberText(ReplyShapePtr shape)
 {
-    auto changed = std::make_shared<ReplyShape>(*shape);
-    changed->numberAsText = true;
-    return changed;
+    return changedCopy(*shape, [&](ReplyShape& copy) { copy.numberAsText = true; });
 }
 
 ReplyShapePtr orInteger(ReplyShapePtr shape)
 {
-    auto changed = std::make_shared<ReplyShape>(*shape);
-    changed->integerAsText = true;
-    return changed;
+    return changedCopy(*shape, [&](ReplyShape& copy) { copy.integerAsText = true; });
 }
 
 ReplyShapePtr withFallback(ReplyShapePtr shape, JsonCore::Value fallback)
 {
-    auto changed = std::make_shared<ReplyShape>(*shape);
-    changed->fallback = std::move(fallback);
-    changed->hasFallback = true;
-    return changed;
+    return changedCopy(*shape, [&](ReplyShape& copy) {
+        copy.fallback = std::move(fallback);
+        copy.hasFallback = true;
+    });
 }
 
 ReplyShapePtr orEmpty(ReplyShapePtr shape)
 {
-    auto changed = std::make_shared<ReplyShape>(*shape);
-    changed->emptyPasses = true;
-    return changed;
+    return changedCopy(*shape, [&](ReplyShape& copy) { copy.emptyPasses = true; });
 }
 
 ReplyShapePtr takenWhole(ReplyShapePtr shape)
 {
-    auto changed = std::make_shared<ReplyShape>(*shape);
-    changed->whole = true;
-    return changed;
+    return changedCopy(*shape, [&](ReplyShape& copy) { copy.whole = true; });
 }
 
 ReplyShapePtr idOfTableNamedBy(ReplyShapePtr object, const std::string& idKey, const std::string& byKey,

@@ -263,14 +263,7 @@ protected:
         if (kept == nullptr || kept->table != &table) {
             kept = answersOf(table);
         }
-        const std::uint64_t hash = IdHash{}(id);
-        std::size_t slot = hash & (kAnswerSlots - 1);
-        for (std::uint32_t at; (at = kept->slots[slot]) != 0; slot = (slot + 1) & (kAnswerSlots - 1)) {
-            if (kept->hashes[at - 1] == hash && sameKey(kept->answers[at - 1].first, id)) {
-                return kept->answers[at - 1].second;
-            }
-        }
-        return askTable(*kept, slot, hash, id);
+        return keptAnswer(*kept, id);
     }
 
     // The same, asked beside another table's ids (an award's key beside its type): its answers
@@ -284,14 +277,20 @@ protected:
             m_lastAnswers = last;
             m_apartAnswers = kept;
         }
+        return keptAnswer(*kept, id);
+    }
+
+    // The answer kept for the id, or the table's, kept from then on.
+    __attribute__((always_inline)) bool keptAnswer(TableAnswers& kept, const std::string& id) const
+    {
         const std::uint64_t hash = IdHash{}(id);
         std::size_t slot = hash & (kAnswerSlots - 1);
-        for (std::uint32_t at; (at = kept->slots[slot]) != 0; slot = (slot + 1) & (kAnswerSlots - 1)) {
-            if (kept->hashes[at - 1] == hash && sameKey(kept->answers[at - 1].first, id)) {
-                return kept->answers[at - 1].second;
+        for (std::uint32_t at; (at = kept.slots[slot]) != 0; slot = (slot + 1) & (kAnswerSlots - 1)) {
+            if (kept.hashes[at - 1] == hash && sameKey(kept.answers[at - 1].first, id)) {
+                return kept.answers[at - 1].second;
             }
         }
-        return askTable(*kept, slot, hash, id);
+        return askTable(kept, slot, hash, id);
     }
 
     // The table's answer for an id not kept yet, kept at the free slot while there is room.
