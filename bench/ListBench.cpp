@@ -1017,13 +1017,14 @@ ListRun boxAwardsRun()
 
 // The lists: each one's road from the request to the screen ("BM_<name>Reply"), the check of its
 // reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse"), and the check's share
-// at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parse of the
-// same reply measured in the same run: mostOverParse at 1,000, 10,000 and 100,000 entries is
-// the higher median of two runs when it was set (at load averages of 5 to 25 on 8 processors),
-// and a quarter more; the storehouse's at 100,000 was set again when the pool stopped sorting
-// its freed blocks (25.4x, at loads of 1 to 3). At 1,000 entries the request's fixed cost (the screen built and drawn) is most
-// of the road and its ratio to a parse of a tenth of a millisecond moves by twice from run to
-// run: it is printed, not judged (0).
+// at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parses of its
+// reply taken around each road: mostOverParse at 1,000, 10,000 and 100,000 entries. At 100,000
+// it is half again the higher median of runs at loads of 2 to 6 and of 32 on 8 processors, but
+// under 1.8 times the lower, so that a road twice as slow fails. At 10,000 it is the higher
+// median of two runs of the parse measured apart when it was set, and a quarter more. At 1,000
+// entries the request's fixed cost (the screen built and drawn) is most of the road and its ratio
+// to a parse of a tenth of a millisecond moves by twice from run to run: it is printed, not
+// judged (0).
 struct ListKind {
     const char* name;
     const char* what;  // as its lines name it
@@ -1035,16 +1036,16 @@ struct ListKind {
 };
 
 const ListKind kLists[] = {
-    {"Notices", "start-up notices", noticesRun, {0, 35.4, 46.0}},
-    {"Friends", "friends", friendsRun, {0, 23.9, 7.06}},
-    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 12.0}},
-    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 31.7}},
-    {"Questions", "questions", questionsRun, {0, 16.2, 7.31}},
-    {"Messages", "messages", messagesRun, {0, 25.9, 11.7}},
-    {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 16.1}},
-    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 12.0}},
-    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 11.7}},
-    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 17.4}, false},
+    {"Notices", "start-up notices", noticesRun, {0, 35.4, 11.1}},
+    {"Friends", "friends", friendsRun, {0, 23.9, 7.60}},
+    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 10.5}},
+    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 26.5}},
+    {"Questions", "questions", questionsRun, {0, 16.2, 5.60}},
+    {"Messages", "messages", messagesRun, {0, 25.9, 5.69}},
+    {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 8.30}},
+    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 8.22}},
+    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 7.78}},
+    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 7.67}, false},
 };
 
 // The storehouse whose items' keys the table lacks is held to this much of the sound
