@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr double kMegabyte = 1024.0 * 1024.0;
+constexpr double kMebibyte = 1024.0 * 1024.0;
 
 // Sizes of kept textures shown one by one, the largest first; the rest are summed.
 constexpr size_t kTextureSizesShown = 8;
 // Kept textures named, the largest first.
 constexpr size_t kLargestNamed = 3;
 
-double megabytes(long long bytes)
+double mebibytes(long long bytes)
 {
-    return static_cast<double>(bytes) / kMegabyte;
+    return static_cast<double>(bytes) / kMebibyte;
 }
 
 const char* formatName(tide::TexturePixelFormat format)
@@ -82,8 +82,8 @@ long long logTextures()
     for (size_t i = 0; i < shown.size(); ++i) {
         if (i < kTextureSizesShown) {
             char part[96];
-            snprintf(part, sizeof part, "%s%s %.2f MB", bySize.empty() ? "" : ", ", shown[i].second.c_str(),
-                     megabytes(shown[i].first));
+            snprintf(part, sizeof part, "%s%s %.2f MiB", bySize.empty() ? "" : ", ", shown[i].second.c_str(),
+                     mebibytes(shown[i].first));
             bySize += part;
         } else {
             rest += shown[i].first;
@@ -91,26 +91,26 @@ long long logTextures()
     }
     if (rest > 0) {
         char part[64];
-        snprintf(part, sizeof part, ", %zu other sizes %.2f MB", shown.size() - kTextureSizesShown, megabytes(rest));
+        snprintf(part, sizeof part, ", %zu other sizes %.2f MiB", shown.size() - kTextureSizesShown, mebibytes(rest));
         bySize += part;
     }
-    tide::logMessage("memory: textures kept by the cache: %.2f MB in %u (their pixels as uploaded): %s",
-                     megabytes(cachedBytes), cached, bySize.c_str());
+    tide::logMessage("memory: textures kept by the cache: %.2f MiB in %u (their pixels as uploaded): %s",
+                     mebibytes(cachedBytes), cached, bySize.c_str());
     std::sort(largest.begin(), largest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::string names;
     for (size_t i = 0; i < largest.size() && i < kLargestNamed; ++i) {
         char part[160];
-        snprintf(part, sizeof part, "%s%s %.2f MB", names.empty() ? "" : ", ", largest[i].second.c_str(),
-                 megabytes(largest[i].first));
+        snprintf(part, sizeof part, "%s%s %.2f MiB", names.empty() ? "" : ", ", largest[i].second.c_str(),
+                 mebibytes(largest[i].first));
         names += part;
     }
     tide::logMessage("memory: the largest kept textures: %s", names.c_str());
     tide::logMessage(
         "memory: kept textures nothing but the cache holds (they go at the next layer or scene exit): "
-        "%.2f MB in %u",
-        megabytes(unusedBytes), unused);
+        "%.2f MiB in %u",
+        mebibytes(unusedBytes), unused);
     const long long others = static_cast<long long>(tide::TDTexture2D::liveTextureBytes()) - cachedBytes;
-    tide::logMessage("memory: other textures (labels' text, drawn pictures): %.2f MB in %u", megabytes(others),
+    tide::logMessage("memory: other textures (labels' text, drawn pictures): %.2f MiB in %u", mebibytes(others),
                      tide::TDTexture2D::liveTextureCount() - cached);
     return static_cast<long long>(tide::TDTexture2D::liveTextureBytes());
 }
@@ -126,7 +126,8 @@ long long logPlayerRecord()
         const PlayerRecord copy(load->record);
         bytes = HeldMemory::bytesInUse() - before;
     }
-    tide::logMessage("memory: the player record: %.2f MB (the allocators' bytes a copy of it takes)", megabytes(bytes));
+    tide::logMessage("memory: the player record: %.2f MiB (the allocators' bytes a copy of it takes)",
+                     mebibytes(bytes));
     return bytes;
 }
 
@@ -151,8 +152,8 @@ long long logNodes()
     if (director != nullptr && director->getRunningScene() != nullptr) {
         countNodes(director->getRunningScene(), count, bytes);
     }
-    tide::logMessage("memory: layouts kept, the running scene's nodes: %.2f MB in %u (the nodes' own objects)",
-                     megabytes(bytes), count);
+    tide::logMessage("memory: layouts kept, the running scene's nodes: %.2f MiB in %u (the nodes' own objects)",
+                     mebibytes(bytes), count);
     return bytes;
 }
 
@@ -170,7 +171,8 @@ long long logSounds()
             }
         }
     }
-    tide::logMessage("memory: sound effects' buffers: %.2f MB in %d (their decoded samples)", megabytes(bytes), loaded);
+    tide::logMessage("memory: sound effects' buffers: %.2f MiB in %d (their decoded samples)", mebibytes(bytes),
+                     loaded);
     return bytes;
 }
 
@@ -179,22 +181,23 @@ void logAllocators(long long named)
 {
     const struct mallinfo2 general = mallinfo2();
     tide::logMessage(
-        "memory: the allocator's free pages: %.2f MB free in its arenas (an upper bound: the pages a trim handed "
-        "back are among them), beside %.2f MB in use",
-        megabytes(static_cast<long long>(general.fordblks)),
-        megabytes(static_cast<long long>(general.uordblks + general.hblkhd)));
+        "memory: the allocator's free pages: %.2f MiB free in its arenas (an upper bound: the pages a trim handed "
+        "back are among them), beside %.2f MiB in use",
+        mebibytes(static_cast<long long>(general.fordblks)),
+        mebibytes(static_cast<long long>(general.uordblks + general.hblkhd)));
 #if HARBOUR_JSON_POOL
     const JsonCore::detail::PoolFigures pool = JsonCore::detail::poolFigures();
     tide::logMessage(
-        "memory: the JSON pool (main thread): %.2f MB in use in %zu slabs of 2 MB, %zu spare slabs, %.2f MB in freed "
+        "memory: the JSON pool (main thread): %.2f MiB in use in %zu slabs of 2 MiB, %zu spare slabs, %.2f MiB in "
+        "freed "
         "blocks",
-        megabytes(static_cast<long long>(JsonCore::detail::poolCutBytes() - JsonCore::detail::poolFreeBytes())),
-        pool.slabsInUse, pool.spareSlabs, megabytes(static_cast<long long>(JsonCore::detail::poolFreeBytes())));
+        mebibytes(static_cast<long long>(JsonCore::detail::poolCutBytes() - JsonCore::detail::poolFreeBytes())),
+        pool.slabsInUse, pool.spareSlabs, mebibytes(static_cast<long long>(JsonCore::detail::poolFreeBytes())));
 #endif
     tide::logMessage(
-        "memory: in use and not named above: %.2f MB (most of it the GL driver's: its compiled programs, the surface "
+        "memory: in use and not named above: %.2f MiB (most of it the GL driver's: its compiled programs, the surface "
         "and its context, the last frame's draws)",
-        megabytes(std::max(0LL, HeldMemory::bytesInUse() - named)));
+        mebibytes(std::max(0LL, HeldMemory::bytesInUse() - named)));
 }
 
 }  // namespace
@@ -203,8 +206,8 @@ void logMemoryReport()
 {
     long long named = logTextures();
     for (const auto& [holder, bytes] : HeldMemory::measured()) {
-        tide::logMessage("memory: %s: %.2f MB (the allocators' bytes their building left in use)", holder.c_str(),
-                         megabytes(bytes));
+        tide::logMessage("memory: %s: %.2f MiB (the allocators' bytes their building left in use)", holder.c_str(),
+                         mebibytes(bytes));
         named += bytes;
     }
     named += logPlayerRecord();

@@ -286,7 +286,7 @@ void BM_RawQuadsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
-// Reading the played record (a few KB of JSON) as a battle starts: from its text, as
+// Reading the played record (a few KiB of JSON) as a battle starts: from its text, as
 // a reply or a local record file brings it, and the battle's own reading of the value alone,
 // each beside parsing the same text, the part that is not the record reader's.
 const std::string& playedRecordText()
@@ -367,10 +367,10 @@ HARBOUR_BENCH_BUDGET("battle playback frame against the 1/60 s tick", "BM_Battle
 // Room for 20 times real time on a GPU, where rasterizing costs next to nothing.
 // Each run one whole battle: the mean over the battles, not the best of them.
 HARBOUR_BENCH_MEAN_BUDGET("battle playback frame with fighters, our own work, mean over whole battles, against 0.4 ms",
-                          "BM_BattlePlaybackOwnWork", 0.0004);
-HARBOUR_BENCH_WALL_RATIO("battle playback own work (mean over a whole battle) / its background alone's",
-                         "BM_BattlePlaybackOwnWork", "BM_BattleBackgroundOnlyOwnWork");
-HARBOUR_BENCH_WALL_RATIO("battle playback own work (mean over a whole battle) / raw GL frame of 1,000 quads",
-                         "BM_BattlePlaybackOwnWork", "BM_RawQuadsFrame/1000");
+                          "BM_BattlePlaybackOwnWork", 0.0004, harbour::bench::kOwnWork);
+HARBOUR_BENCH_CLOCK_RATIO("battle playback own work (mean over a whole battle) / its background alone's",
+                          "BM_BattlePlaybackOwnWork", "BM_BattleBackgroundOnlyOwnWork", harbour::bench::kOwnWork);
+HARBOUR_BENCH_CLOCK_RATIO("battle playback own work (mean over a whole battle) / raw GL frame of 1,000 quads",
+                          "BM_BattlePlaybackOwnWork", "BM_RawQuadsFrame/1000", harbour::bench::kOwnWork);
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The main of every benchmark program. It runs the benchmarks once as usual, printing the
 // table; then it runs each benchmark that a ratio, a budget or a rate names again, in rounds
 // that alternate between ours and the peer, and prints each ratio, budget and rate line with
-// the best, the median and the first of the runs, saying which one the line is judged on.
-// A ratio, steady or not, is judged on the median of its rounds' own ratios, each of our run
-// over the peer's run of the same round, so that a load that comes and goes weighs on both
-// sides of each and no single round (the one whose peer was slowed most) speaks for the rest;
-// its best and first round stand beside it. The best run of a steady budget (a frame, a parse)
-// is what it costs without another process in the way; a cold start or any other first or
-// fresh figure is judged on the median, which is what a player meets on a busy machine. The
-// counters beside a budget are the judged run's own. A benchmark whose work went wrong
-// (SkipWithError in any round or repetition, or failRun) is named last, on standard error, and
-// the program ends with status 1.
+// the best, the median and the first of the runs, saying which one the line is judged on and
+// which clock it read. A ratio, steady or not, is judged on the median of its rounds' own
+// ratios, each of our run over the peer's run of the same round (a round in which either erred
+// has none), so that a load that comes and goes weighs on both sides of each and no single
+// round (the one whose peer was slowed most) speaks for the rest; the spread of its rounds, its
+// best and its first round stand beside it. The pairs of some ratios run every round in a fresh
+// process. The best run of a steady budget (a frame, a parse) is what it costs without another
+// process in the way; a cold start or any other first or fresh figure is judged on the median,
+// which is what a player meets on a busy machine. The counters beside a budget are the judged
+// run's own. A benchmark whose work went wrong (SkipWithError in any round or repetition, or
+// failRun, such as a figure above its bound) is named last, after every figure and note, on
+// standard error, and the program ends with status 1.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,9 +22,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchRatios.h"
@@ -39,6 +43,13 @@ constexpr int kDefaultRuns = 5;
 std::vector<std::string>& notes()
 {
     static std::vector<std::string> list;
+    return list;
+}
+
+// What atRunsEnd was given.
+std::vector<std::function<void()>>& runsEndHooks()
+{
+    static std::vector<std::function<void()>> list;
     return list;
 }
 
@@ -121,12 +132,18 @@ const char* judgedName(Judged judged)
 }
 
 struct Ratio {
+    Ratio(std::string label, std::string ours, std::string peer)
+        : label(std::move(label)), ours(std::move(ours)), peer(std::move(peer))
+    {
+    }
     std::string label;
     std::string ours;
     std::string peer;
     bool wall = false;
     bool fresh = false;  // each round of the pair in a fresh process of this program
     double most = 0;     // above 0: the median above it fails the program
+    std::string clock = kThreadTime;
+    std::string peerCounter;  // when given, the peer is this counter of ours' own runs, in ms
 };
 
 std::vector<Ratio>& ratios()
@@ -140,7 +157,7 @@ struct Budget {
     std::string ours;
     double seconds;
     Judged judged = Judged::Best;
-    std::string clock = "wall time";  // what the benchmark's real time measures
+    std::string clock = kWallTime;  // what the benchmark's real time measures
 };
 
 std::vector<Budget>& budgets()
@@ -156,6 +173,7 @@ struct CounterBudget {
     double limit;
     std::string unitName;
     Judged judged = Judged::Best;  // Best: the lowest count
+    std::string eachRun;           // what one run's value is made of, where the benchmark says
 };
 
 std::vector<CounterBudget>& counterBudgets()
@@ -183,6 +201,7 @@ struct RunFigures {
     double cpuSeconds = 0;
     double realSeconds = 0;
     std::map<std::string, double> counters;
+    int round = 0;  // 0: the first pass; then each alternating round's number
 };
 
 // Every run of one benchmark, in the order they ran: the usual one first, then the alternating
@@ -307,10 +326,24 @@ public:
         return true;
     }
 
+    // Null for a benchmark with no run kept.
     const Runs* find(const std::string& name) const
     {
         auto found = m_runs.find(name);
-        return found == m_runs.end() ? nullptr : &found->second;
+        return found == m_runs.end() || found->second.list.empty() ? nullptr : &found->second;
+    }
+
+    // The round the runs kept from now on belong to.
+    void setRound(int round) { m_round = round; }
+
+    // Leaves out every run kept of the benchmark of that full name, under either of its names.
+    void forget(const std::string& full)
+    {
+        for (auto& [key, runs] : m_runs) {
+            if (runs.fullName == full) {
+                runs.list.clear();
+            }
+        }
     }
 
 private:
@@ -318,10 +351,12 @@ private:
     {
         Runs& runs = m_runs[key];
         runs.list.push_back(figures);
+        runs.list.back().round = m_round;
         runs.fullName = full;
     }
 
     std::map<std::string, Runs> m_runs;
+    int m_round = 0;
 };
 
 // The table as usual, with every run kept.
@@ -480,7 +515,7 @@ std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std
     for (const Ratio& ratio : ratios()) {
         const Runs* ours = samples.find(ratio.ours);
         const Runs* peer = samples.find(ratio.peer);
-        if (ratio.fresh && ours != nullptr && peer != nullptr) {
+        if (ratio.fresh && ours != nullptr && peer != nullptr && ratio.peerCounter.empty()) {
             seen.insert(ours->fullName);
             seen.insert(peer->fullName);
             fresh.push_back({ours->fullName, peer->fullName});
@@ -493,7 +528,9 @@ std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std
         }
     };
     for (const Ratio& ratio : ratios()) {
-        if (samples.find(ratio.ours) != nullptr && samples.find(ratio.peer) != nullptr) {
+        if (!ratio.peerCounter.empty()) {
+            add(ratio.ours);
+        } else if (samples.find(ratio.ours) != nullptr && samples.find(ratio.peer) != nullptr) {
             add(ratio.ours);
             add(ratio.peer);
         }
@@ -509,23 +546,35 @@ std::vector<std::string> namedBenchmarks(const Samples& samples, std::vector<std
 
 // Further rounds over the named benchmarks, each round in the opposite order of the last,
 // so that neither side of a ratio always runs first. The pairs of the ratios measured in fresh
-// processes run each round in a fresh process of this program, so that their runs meet as many
-// address layouts as separate runs of the program would.
+// processes run every one of their rounds in a fresh process of this program, so that their runs
+// meet as many address layouts as separate runs of the program would: their runs in the first
+// pass, in this process after whatever ran before them, are left out of every figure.
 void runAlternatingRounds(Samples& samples, int runs)
 {
     std::vector<std::vector<std::string>> fresh;
     const std::vector<std::string> names = namedBenchmarks(samples, fresh);
-    if ((names.empty() && fresh.empty()) || runs <= 1) {
+    if (names.empty() && fresh.empty()) {
         return;
     }
-    printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating%s...\n",
-           names.size() + 2 * fresh.size(), runs - 1,
-           fresh.empty() ? "" : " (the pairs of some ratios each in a fresh process a round)");
-    fflush(stdout);
+    if (runs > 1 || !fresh.empty()) {
+        printf("\nrunning the %zu benchmarks that ratios and budgets name %d more times, alternating%s...\n",
+               names.size(), runs - 1,
+               fresh.empty()
+                   ? ""
+                   : formatted(", and the pairs of %zu ratios %d times, a fresh process a round", fresh.size(), runs)
+                         .c_str());
+        fflush(stdout);
+    }
+    for (const std::vector<std::string>& pair : fresh) {
+        for (const std::string& name : pair) {
+            samples.forget(name);
+        }
+    }
     QuietReporter quiet(samples);
-    for (int round = 1; round < runs; ++round) {
+    for (int round = 0; round < runs; ++round) {
+        samples.setRound(round);
         const bool reversed = round % 2 == 1;
-        for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t i = 0; i < names.size() && round > 0; ++i) {
             const std::string& name = reversed ? names[names.size() - 1 - i] : names[i];
             benchmark::RunSpecifiedBenchmarks(&quiet, exactFilter(name));
         }
@@ -543,7 +592,7 @@ void runAlternatingRounds(Samples& samples, int runs)
                 for (size_t i = 1; i < order.size(); ++i) {
                     names += " and " + order[i];
                 }
-                failRun(formatted("round %d of %s in a fresh process failed", round, names.c_str()));
+                failRun(formatted("round %d of %s in a fresh process failed", round + 1, names.c_str()));
             }
         }
     }
@@ -557,15 +606,39 @@ struct RoundRatio {
 };
 
 // The ratio of each round's run of ours to the same round's run of the peer, in the order
-// they ran: the first pass's, then the alternating rounds'.
+// they ran: the first pass's, then the alternating rounds'. A round in which either side erred
+// has no ratio.
 std::vector<RoundRatio> roundRatios(const Runs& ours, const Runs& peer, bool wall)
 {
     std::vector<RoundRatio> rounds;
-    for (size_t i = 0; i < ours.list.size() && i < peer.list.size(); ++i) {
-        const double oursSeconds = Runs::seconds(ours.list[i], wall);
-        const double peerSeconds = Runs::seconds(peer.list[i], wall);
+    std::map<int, const RunFigures*> peers;
+    for (const RunFigures& run : peer.list) {
+        peers[run.round] = &run;
+    }
+    for (const RunFigures& run : ours.list) {
+        const auto found = peers.find(run.round);
+        if (found == peers.end()) {
+            continue;
+        }
+        const double oursSeconds = Runs::seconds(run, wall);
+        const double peerSeconds = Runs::seconds(*found->second, wall);
         if (peerSeconds > 0) {
             rounds.push_back({oursSeconds, peerSeconds, oursSeconds / peerSeconds});
+        }
+    }
+    return rounds;
+}
+
+// The ratio of each run of ours to its own counter of the peer's time (in ms), in the order
+// they ran.
+std::vector<RoundRatio> pairedRatios(const Runs& ours, const std::string& peerCounter)
+{
+    std::vector<RoundRatio> rounds;
+    for (const RunFigures& run : ours.list) {
+        const auto counted = run.counters.find(peerCounter);
+        if (counted != run.counters.end() && counted->second > 0) {
+            const double peerSeconds = counted->second / 1000;
+            rounds.push_back({run.cpuSeconds, peerSeconds, run.cpuSeconds / peerSeconds});
         }
     }
     return rounds;
@@ -582,12 +655,14 @@ const RoundRatio& bestRound(const std::vector<RoundRatio>& rounds)
 void printRatios(const Samples& samples)
 {
     for (const Ratio& ratio : ratios()) {
+        const bool paired = !ratio.peerCounter.empty();
         const Runs* ours = samples.find(ratio.ours);
-        const Runs* peer = samples.find(ratio.peer);
+        const Runs* peer = paired ? ours : samples.find(ratio.peer);
         if (ours == nullptr || peer == nullptr) {
             continue;
         }
-        const std::vector<RoundRatio> rounds = roundRatios(*ours, *peer, ratio.wall);
+        const std::vector<RoundRatio> rounds =
+            paired ? pairedRatios(*ours, ratio.peerCounter) : roundRatios(*ours, *peer, ratio.wall);
         if (rounds.empty()) {
             continue;
         }
@@ -596,16 +671,20 @@ void printRatios(const Samples& samples)
             values.push_back(round.ratio);
         }
         const RoundRatio& best = bestRound(rounds);
+        const double highest = *std::max_element(values.begin(), values.end());
         const double median = medianOf(values);
         const std::string most = ratio.most > 0 ? formatted("; most %.2fx%s", ratio.most,
                                                             median > ratio.most ? ", above it" : "")
                                                 : std::string();
         printf(
-            "ratio %-48s %6.2fx  (%s time; judged on the median of %zu rounds' ratios%s; best %.2fx of %s %.3f ms / "
-            "%s %.3f ms in one round, first %.2fx%s)\n",
-            ratio.label.c_str(), median, ratio.wall ? "wall" : "processor", rounds.size(),
-            ratio.fresh ? ", each in a fresh process" : "", best.ratio, ratio.ours.c_str(), best.ours * 1000,
-            ratio.peer.c_str(), best.peer * 1000, rounds.front().ratio, most.c_str());
+            "ratio %-48s %6.2fx  (%s; judged on the median of %zu rounds' ratios%s; rounds from %.2fx to %.2fx; best "
+            "%s %.3f ms / %s %.3f ms in one round, first %.2fx%s)\n",
+            ratio.label.c_str(), median, ratio.clock.c_str(), rounds.size(),
+            ratio.fresh ? ", each in a fresh process"
+            : paired    ? ", each of a run and what it timed beside it"
+                        : "",
+            best.ratio, highest, ratio.ours.c_str(), best.ours * 1000, ratio.peer.c_str(), best.peer * 1000,
+            rounds.front().ratio, most.c_str());
         if (ratio.most > 0 && median > ratio.most) {
             failRun(formatted("ratio %s: %.2fx, above its most of %.2fx", ratio.label.c_str(), median, ratio.most));
         }
@@ -646,9 +725,9 @@ void printBudgets(const Samples& samples)
         }
         const double seconds = ours->judgedSeconds(budget.judged, true);
         const double share = seconds / budget.seconds;
-        std::string line =
-            formatted("%s: %.3f ms of %s = %.2f%% of its %g s slot, judged on the %s of %d (", budget.label.c_str(),
-                      seconds * 1000, budget.clock.c_str(), share * 100, budget.seconds, judgedName(budget.judged), ours->count());
+        std::string line = formatted("%s: %.3f ms of %s = %.2f%% of its %g s slot, judged on the %s of %d runs (",
+                                     budget.label.c_str(), seconds * 1000, budget.clock.c_str(), share * 100,
+                                     budget.seconds, judgedName(budget.judged), ours->count());
         const char* separator = "";
         for (Judged other : {Judged::Best, Judged::Median}) {
             if (other != budget.judged) {
@@ -693,12 +772,18 @@ void printCounterBudgets(const Samples& samples)
         const double median = medianOf(values);
         const double judged = budget.judged == Judged::Median ? median : lowest;
         const double share = judged / budget.limit;
-        const std::string line =
-            formatted("%s: %.4g %s = %.2f%% of its %g %s, judged on the %s of %zu (%s %.4g, first %.4g)",
-                      budget.label.c_str(), judged, budget.unitName.c_str(), share * 100, budget.limit,
-                      budget.unitName.c_str(), budget.judged == Judged::Median ? "median" : "lowest", values.size(),
-                      budget.judged == Judged::Median ? "lowest" : "median",
-                      budget.judged == Judged::Median ? lowest : median, values.front());
+        std::string line = formatted("%s: %.4g %s = %.2f%% of its %g %s, judged on ", budget.label.c_str(), judged,
+                                     budget.unitName.c_str(), share * 100, budget.limit, budget.unitName.c_str());
+        if (values.size() == 1 && !budget.eachRun.empty()) {
+            // The benchmark's one run says what its value is made of.
+            line += budget.eachRun;
+        } else {
+            line += formatted("the %s of %zu runs%s%s (%s %.4g, first %.4g)",
+                              budget.judged == Judged::Median ? "median" : "lowest", values.size(),
+                              budget.eachRun.empty() ? "" : ", each ", budget.eachRun.c_str(),
+                              budget.judged == Judged::Median ? "lowest" : "median",
+                              budget.judged == Judged::Median ? lowest : median, values.front());
+        }
         printf("%s\n", line.c_str());
         largest.offer(share, line);
     }
@@ -716,10 +801,11 @@ void printRates(const Samples& samples)
         const double best = Runs::seconds(ours->best(false), false);
         const double perUnit = best / rate.units;
         std::string line = formatted(
-            "rate %s: %.3f ms of processor time per %s (%.3f ms for %g %s, judged on the best of %d; median %.3f ms, "
+            "rate %s: %.3f ms of %s per %s (%.3f ms for %g %s, judged on the best of %d runs; median %.3f ms, "
             "first %.3f ms)",
-            rate.label.c_str(), perUnit * 1000, rate.unitName.c_str(), best * 1000, rate.units, rate.unitName.c_str(),
-            ours->count(), ours->judgedSeconds(Judged::Median, false) * 1000, ours->first().cpuSeconds * 1000);
+            rate.label.c_str(), perUnit * 1000, kThreadTime, rate.unitName.c_str(), best * 1000, rate.units,
+            rate.unitName.c_str(), ours->count(), ours->judgedSeconds(Judged::Median, false) * 1000,
+            ours->first().cpuSeconds * 1000);
         if (rate.budgetSecondsPerUnit > 0) {
             const double share = perUnit / rate.budgetSecondsPerUnit;
             line += formatted(" = %.2f%% of its %g ms per %s", share * 100, rate.budgetSecondsPerUnit * 1000,
@@ -951,6 +1037,11 @@ void addNote(const std::string& line)
     notes().push_back(line);
 }
 
+void atRunsEnd(std::function<void()> hook)
+{
+    runsEndHooks().push_back(std::move(hook));
+}
+
 std::string formatted(const char* format, ...)
 {
     char text[1024];
@@ -961,15 +1052,15 @@ std::string formatted(const char* format, ...)
     return text;
 }
 
-bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+bool addBudget(const std::string& label, const std::string& ours, double budgetSeconds, const char* clock)
 {
-    budgets().push_back({label, ours, budgetSeconds});
+    budgets().push_back({label, ours, budgetSeconds, Judged::Best, clock});
     return true;
 }
 
-bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds)
+bool addMeanBudget(const std::string& label, const std::string& ours, double budgetSeconds, const char* clock)
 {
-    budgets().push_back({label, ours, budgetSeconds, Judged::Mean});
+    budgets().push_back({label, ours, budgetSeconds, Judged::Mean, clock});
     return true;
 }
 
@@ -980,16 +1071,16 @@ bool addMedianBudget(const std::string& label, const std::string& ours, double b
 }
 
 bool addCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
-                      const std::string& unitName)
+                      const std::string& unitName, const std::string& eachRun)
 {
-    counterBudgets().push_back({label, ours, counter, limit, unitName});
+    counterBudgets().push_back({label, ours, counter, limit, unitName, Judged::Best, eachRun});
     return true;
 }
 
 bool addMedianCounterBudget(const std::string& label, const std::string& ours, const std::string& counter, double limit,
-                            const std::string& unitName)
+                            const std::string& unitName, const std::string& eachRun)
 {
-    counterBudgets().push_back({label, ours, counter, limit, unitName, Judged::Median});
+    counterBudgets().push_back({label, ours, counter, limit, unitName, Judged::Median, eachRun});
     return true;
 }
 
@@ -1002,25 +1093,40 @@ bool addRate(const std::string& label, const std::string& ours, double units, co
 
 bool addRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
-    ratios().push_back({label, ours, peer});
-    return true;
+    return addBoundedRatio(label, ours, peer, 0);
 }
 
 bool addBoundedRatio(const std::string& label, const std::string& ours, const std::string& peer, double most)
 {
-    ratios().push_back({label, ours, peer, false, false, most});
+    Ratio ratio{label, ours, peer};
+    ratio.most = most;
+    ratios().push_back(ratio);
     return true;
 }
 
-bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer)
+bool addPairedRatio(const std::string& label, const std::string& ours, const std::string& peerCounter, double most)
 {
-    ratios().push_back({label, ours, peer, true});
+    Ratio ratio{label, ours, "its " + peerCounter};
+    ratio.most = most;
+    ratio.peerCounter = peerCounter;
+    ratios().push_back(ratio);
+    return true;
+}
+
+bool addWallRatio(const std::string& label, const std::string& ours, const std::string& peer, const char* clock)
+{
+    Ratio ratio{label, ours, peer};
+    ratio.wall = true;
+    ratio.clock = clock;
+    ratios().push_back(ratio);
     return true;
 }
 
 bool addMedianRatio(const std::string& label, const std::string& ours, const std::string& peer)
 {
-    ratios().push_back({label, ours, peer, false, true});
+    Ratio ratio{label, ours, peer};
+    ratio.fresh = true;
+    ratios().push_back(ratio);
     return true;
 }
 
@@ -1094,6 +1200,9 @@ int main(int argc, char** argv)
         harbour::bench::runAlternatingRounds(samples, runs);
     }
     benchmark::Shutdown();
+    for (const std::function<void()>& hook : harbour::bench::runsEndHooks()) {
+        hook();
+    }
     fflush(stdout);
     harbour::bench::printRatios(samples);
     harbour::bench::printBudgets(samples);

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ inline double checkShareSeconds()
 
 // One process per processor, each streaming through a buffer twice the last level cache (at
 // least 64 MiB), for as long as this lives. The children touch nothing of this process: they map
-// their own buffer and loop until they are killed.
+// their own buffer and loop until they are killed, at the latest when this process ends.
 class CacheLoad {
 public:
     CacheLoad()
@@ -51,9 +52,15 @@ public:
         const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
         const std::size_t bytes = std::max<std::size_t>(std::size_t{64} << 20, cache > 0 ? 2 * cache : 0);
         const long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+        const pid_t parent = getpid();
         for (long i = 0; i < processors; ++i) {
             const pid_t child = fork();
             if (child == 0) {
+                // Gone with this process, however it ends, rather than streaming on for good.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() != parent) {
+                    _exit(0);
+                }
                 stream(bytes);
             }
             if (child > 0) {
@@ -152,17 +159,19 @@ void judgeCheckShare(benchmark::State& state, const std::string& what, Parse par
     }
     state.counters[kCheckShareCounter] = quiet;
     state.counters[kLoadedCheckShareCounter] = loaded;
-    addNote(formatted("check of %s over its parse (processor time, the median of %d rounds): %.3fx as the machine "
-                      "was (load average %.1f), %.3fx with %zu processes streaming through the caches (load average "
-                      "%.1f after); goal %.2fx, most %.2fx%s",
-                      what.c_str(), kCheckShareRounds, quiet, quietLoad, loaded, loaders, loadedLoad,
-                      kCheckShareGoal, kMostCheckShare, quiet > kCheckShareGoal ? " (above its goal)" : ""));
+    addNote(
+        formatted("check of %s over its parse (%s, the median of %d rounds): %.3fx as the machine was (load "
+                  "average %.1f), %.3fx with %zu processes streaming through the caches (load average %.1f after); "
+                  "goal %.2fx, most %.2fx%s",
+                  what.c_str(), kThreadTime, kCheckShareRounds, quiet, quietLoad, loaded, loaders, loadedLoad,
+                  kCheckShareGoal, kMostCheckShare, quiet > kCheckShareGoal ? " (above its goal)" : ""));
     for (const auto& [share, how] : {std::pair<double, const char*>{quiet, "as the machine was"},
                                      std::pair<double, const char*>{loaded, "with the caches loaded"}}) {
         if (share > kMostCheckShare) {
-            failRun(formatted("the check of %s took %.2fx its parse %s (processor time, the median of %d rounds), "
-                              "above the most of %.2fx",
-                              what.c_str(), share, how, kCheckShareRounds, kMostCheckShare));
+            failRun(
+                formatted("the check of %s took %.2fx its parse %s (%s, the median of %d rounds), above the "
+                          "most of %.2fx",
+                          what.c_str(), share, how, kThreadTime, kCheckShareRounds, kMostCheckShare));
         }
     }
 }
@@ -171,8 +180,9 @@ void judgeCheckShare(benchmark::State& state, const std::string& what, Parse par
 // share stand beside each other in a note.
 inline bool addCheckShareGoal(const std::string& what, const std::string& ours)
 {
-    return addMedianCounterBudget("check of " + what + " over its parse (processor time)", ours, kCheckShareCounter,
-                                  kCheckShareGoal, "x its parse (goal)");
+    return addMedianCounterBudget("check of " + what + " over its parse (" + std::string(kThreadTime) + ")", ours,
+                                  kCheckShareCounter, kCheckShareGoal, "x its parse (goal)",
+                                  formatted("the median of %d rounds' shares", kCheckShareRounds));
 }
 
 }  // namespace harbour::bench

@@ -285,10 +285,12 @@ void BM_RawQuadsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuadsFrame)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 
-HARBOUR_BENCH_BUDGET("city frame, our own work, against 1 ms", "BM_CityFrame", 0.001);
-HARBOUR_BENCH_BUDGET("card bag (full) frame, our own work, against 2 ms", "BM_CardBagFullFrame", 0.002);
-HARBOUR_BENCH_WALL_RATIO("city frame / raw GL frame of 1,000 quads, own work", "BM_CityFrame", "BM_RawQuadsFrame/1000");
-HARBOUR_BENCH_WALL_RATIO("card bag frame / raw GL frame of 1,000 quads, own work", "BM_CardBagFullFrame",
-                         "BM_RawQuadsFrame/1000");
+HARBOUR_BENCH_CLOCK_BUDGET("city frame, our own work, against 1 ms", "BM_CityFrame", 0.001, harbour::bench::kOwnWork);
+HARBOUR_BENCH_CLOCK_BUDGET("card bag (full) frame, our own work, against 2 ms", "BM_CardBagFullFrame", 0.002,
+                           harbour::bench::kOwnWork);
+HARBOUR_BENCH_CLOCK_RATIO("city frame / raw GL frame of 1,000 quads, own work", "BM_CityFrame", "BM_RawQuadsFrame/1000",
+                          harbour::bench::kOwnWork);
+HARBOUR_BENCH_CLOCK_RATIO("card bag frame / raw GL frame of 1,000 quads, own work", "BM_CardBagFullFrame",
+                          "BM_RawQuadsFrame/1000", harbour::bench::kOwnWork);
 
 }  // namespace

@@ -2,9 +2,9 @@
 // items, 30 chapters of 10 missions, 200 troops, ...), grown from the fixture files at
 // start-up. A stage runs in one 0.2 s tick of the loading layer, so each stage's wall-clock
 // time is reported as a share of that slot, and the slowest stage is named. And inputs that
-// would cost far more than they hold, each against a plain one of its kind: a table of 578 KB
+// would cost far more than they hold, each against a plain one of its kind: a table of 578 KiB
 // with an element of 41,000 attributes, refused before the XML parser sees it, against a plain
-// table of the same size; and a zip of 122 bytes whose directory entry claims a 64 KB extra
+// table of the same size; and a zip of 122 bytes whose directory entry claims a 64 KiB extra
 // field past the end of the file, refused before the zip library reads it, against reading
 // the entry of a plain zip.
 #include <benchmark/benchmark.h>
@@ -170,17 +170,17 @@ void parseTable(benchmark::State& state, const std::string& text, bool expectRoo
     state.counters["KiB"] = static_cast<double>(text.size()) / 1024;
 }
 
-void BM_TablePlain578KB(benchmark::State& state)
+void BM_TablePlain578KiB(benchmark::State& state)
 {
     parseTable(state, wideTable(false), true);
 }
-BENCHMARK(BM_TablePlain578KB)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TablePlain578KiB)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-void BM_TableOf578KBOfAttributesOnOneElement(benchmark::State& state)
+void BM_TableOf578KiBOfAttributesOnOneElement(benchmark::State& state)
 {
     parseTable(state, wideTable(true), false);
 }
-BENCHMARK(BM_TableOf578KBOfAttributesOnOneElement)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TableOf578KiBOfAttributesOnOneElement)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void putLittleEndian(std::string& bytes, uint32_t value, int count)
 {
@@ -268,7 +268,7 @@ BENCHMARK(BM_ZipEntryClaimingExtraFieldPastTheEnd)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-HARBOUR_BENCH_RATIO("table of 578 KB of attributes on one element, refused, vs a plain one",
-                    "BM_TableOf578KBOfAttributesOnOneElement", "BM_TablePlain578KB");
+HARBOUR_BENCH_RATIO("table of 578 KiB of attributes on one element, refused, vs a plain one",
+                    "BM_TableOf578KiBOfAttributesOnOneElement", "BM_TablePlain578KiB");
 HARBOUR_BENCH_RATIO("zip whose entry claims an extra field past its end, refused, vs reading a plain one",
                     "BM_ZipEntryClaimingExtraFieldPastTheEnd", "BM_ZipPlainEntry");

@@ -33,6 +33,9 @@
 
 namespace harbour::bench {
 
+// The clock of our own work, as its lines name it.
+constexpr const char* kOwnWork = "this thread's processor time less its GL calls";
+
 inline double threadSeconds()
 {
     timespec now{};

@@ -37,6 +37,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,8 +164,14 @@ class BusyCore {
 public:
     explicit BusyCore(int core)
     {
+        const pid_t parent = getpid();
         m_pid = fork();
         if (m_pid == 0) {
+            // Gone with this process, however it ends, rather than spinning on for good.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(0);
+            }
             cpu_set_t one;
             CPU_ZERO(&one);
             CPU_SET(core, &one);
@@ -578,13 +585,13 @@ void coldStart(benchmark::State& state, const Road& road, const char* mark, bool
         }
         state.SetIterationTime(run.markSeconds);
         state.counters["peak_MiB"] = run.peakMegabytes;
-        state.counters["cpu_to_mark_s"] = run.markCpuSeconds;
+        state.counters["cpu_all_threads_to_mark_s"] = run.markCpuSeconds;
         if (busyCore) {
             state.counters["core"] = core;
         }
         if (returning) {
-            state.counters["to_login_s"] = run.loginSeconds;
-            state.counters["less_table_stages_s"] = run.markSeconds - kTableStagesSeconds;
+            state.counters["to_login_wall_s"] = run.loginSeconds;
+            state.counters["less_table_stages_wall_s"] = run.markSeconds - kTableStagesSeconds;
         }
     }
 }
@@ -736,7 +743,7 @@ void BM_GLDriverStartOneBusyCore(benchmark::State& state)
         }
         state.SetIterationTime(figures.seconds);
         state.counters["core"] = core;
-        state.counters["surface_s"] = figures.surfaceSeconds;
+        state.counters["surface_wall_s"] = figures.surfaceSeconds;
     }
 }
 BENCHMARK(BM_GLDriverStartOneBusyCore)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -971,13 +978,14 @@ HARBOUR_BENCH_MEDIAN_BUDGET("cold start to the city as the returning player, aga
                             "BM_ColdStartToCity", 2.5 + kTableStagesSeconds);
 HARBOUR_BENCH_MEDIAN_COUNTER_BUDGET(
     "... of it outside the design tables' timed stages (24 ticks of 0.2 s), against 2.5 s", "BM_ColdStartToCity",
-    "less_table_stages_s", 2.5, "s");
-HARBOUR_BENCH_COUNTER_BUDGET(
-    "resident memory after the tour (the median of three, each a fresh process), against 140 MiB", "BM_TourMemory",
-    "once_MiB", 140, "MiB");
+    "less_table_stages_wall_s", 2.5, "s of wall time");
+// One run plays the tours: its figures are their median.
+const std::string kEachTour = harbour::bench::formatted("the median of %d tours, each in a fresh process", kTours);
+HARBOUR_BENCH_COUNTER_BUDGET("resident memory after the tour, against 140 MiB", "BM_TourMemory", "once_MiB", 140, "MiB",
+                             kEachTour);
 HARBOUR_BENCH_COUNTER_BUDGET("... of it outside the software renderer's code (read at the tour's end), against 80 MiB",
-                             "BM_TourMemory", "once_less_renderer_code_MiB", 80, "MiB");
+                             "BM_TourMemory", "once_less_renderer_code_MiB", 80, "MiB", kEachTour);
 HARBOUR_BENCH_COUNTER_BUDGET("resident memory after touring twice over touring once, against 5 %", "BM_TourMemory",
-                             "twice_over_once_pct", 5, "%");
+                             "twice_over_once_pct", 5, "%", kEachTour);
 
 }  // namespace

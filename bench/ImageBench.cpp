@@ -30,7 +30,7 @@
 
 namespace {
 
-// Each decode allocates and frees a 4 MB picture (and the libraries their own rows).
+// Each decode allocates and frees a 4 MiB picture (and the libraries their own rows).
 HARBOUR_BENCH_FIXED_ALLOCATOR();
 
 constexpr int kSide = 1024;

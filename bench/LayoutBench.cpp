@@ -257,11 +257,11 @@ HARBOUR_BENCH_MEDIAN_RATIO("layout read (5,000 nodes, 3 timelines) vs the same t
 HARBOUR_BENCH_BUDGET("layout read (500 nodes, 3 timelines)", "BM_ReadLayout500Nodes", 1.0 / 30);
 // A node should cost the same in a document ten times as large: ten times the time is flat.
 // The reader's work per node is flat (ten times the instructions); what grows is the memory's:
-// a standing tree holds about 1 KB a node with its timelines' keyframes, base values and running
-// actions ("heap B/node", three times a bare node's), so 500 nodes about fit a core's 512 KB
+// a standing tree holds about 1 KiB a node with its timelines' keyframes, base values and running
+// actions ("heap B/node", three times a bare node's), so 500 nodes about fit a core's 512 KiB
 // cache and 5,000 do not: the misses of such a cache grow 16 times, about 100 a node at 5,000
 // where the tree built by hand has 10.
-HARBOUR_BENCH_RATIO("layout read, 5,000 nodes vs 500 (10x: flat per node; more: the 5 MB tree outgrowing the cache)",
+HARBOUR_BENCH_RATIO("layout read, 5,000 nodes vs 500 (10x: flat per node; more: the 5 MiB tree outgrowing the cache)",
                     "BM_ReadLayout5000Nodes", "BM_ReadLayout500Nodes");
 HARBOUR_BENCH_RATE("layout read, 500 nodes", "BM_ReadLayout500Nodes", nodesOf(kSmallGroups) / 100.0, "100 nodes");
 HARBOUR_BENCH_RATE("layout read, 5,000 nodes", "BM_ReadLayout5000Nodes", nodesOf(kLargeGroups) / 100.0, "100 nodes");

@@ -11,9 +11,12 @@
 // bundle and the demo's data, the replies come from the stand-in server on loopback; the time is
 // the main thread's processor time (the reply deciphered, read, checked and merged, the screen
 // built and drawn), not the server's nor the wait for it. Each is printed per 1,000 entries, so
-// the three sizes show whether the work grows linearly, and judged as a ratio of the parse of
-// the same reply measured in the same run ("<list> answer over parse at 10k"); the storehouse of
-// unknown items is also held to twice the sound storehouse's road at each size.
+// the three sizes show whether the work grows linearly, and judged as a ratio of parses of the
+// same reply's text taken right around each road, two before it and two after ("<list> answer
+// over parse at 10k"): this machine's speed moves by half and more from one second to the next
+// while other processes crowd its caches, and a parse measured apart, seconds from the road,
+// would meet another machine. The storehouse of unknown items is also held to twice the sound
+// storehouse's road at each size.
 // Each list's line "ratio <list> added per entry, 10k to 100k" gives what each entry from
 // 10,000 to 100,000 added, (t(100k) - t(10k)) / 90,000, over the per-entry time at 10,000,
 // t(10k) / 10,000 (best runs): the fixed cost of a request falls out of the first, so linear
@@ -166,28 +169,62 @@ public:
         sent->setCallback(m_catcher, static_cast<GameServiceResponseHandler>(&ReplyCatcher::onReply), false);
         GameService::sharedGameService()->sendRequest(sent);
     }
-    // Until every request sent has been answered and handled; false after a minute. Between
-    // looks the main thread sleeps, the longer the longer nothing moves: each look and each
-    // sleep costs processor time of its own, and a slow server's wait is not the screen's work.
-    // While a benchmark is timed, its clock stands still over the sleeps.
+    // Until every request sent has been answered and handled; false after kLongestSettle, a
+    // guard against a server that never answers (on a busy machine the stand-in takes most of a
+    // minute over a reply of 100,000 entries). While a reply is on its way and none waits to be
+    // delivered the main thread sleeps until one does, so that however long the server takes,
+    // the wait costs the screen nothing; otherwise each look is a tick of the scheduler at dt 0,
+    // which delivers a reply. While a benchmark is timed, its clock stands still over the sleeps.
     bool settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        tide::extension::TDHttpClient* http = tide::extension::TDHttpClient::sharedHttpClient();
+        ReleaseService* release = GameService::sharedGameService()->getReleaseService();
+        const auto deadline = std::chrono::steady_clock::now() + kLongestSettle;
         auto wait = kFirstWait;
-        std::size_t waitingFor = 0;
-        while (std::size_t pending = tide::extension::TDHttpClient::sharedHttpClient()->getPendingCount() +
-                                     GameService::sharedGameService()->getReleaseService()->getPendingCount()) {
+        while (http->getPendingCount() + release->getPendingCount() > 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 m_unanswered = true;
                 return false;
             }
+            if (http->getPendingCount() > 0 && http->getReadyCount() == 0) {
+                idle([this, http] {
+                    if (m_keepWarm != nullptr && std::chrono::steady_clock::now() - m_lastRead >= kReadEvery) {
+                        read(*m_keepWarm);
+                    }
+                    http->waitForReply(std::chrono::milliseconds(500));
+                });
+                continue;
+            }
+            const std::size_t before = static_cast<std::size_t>(http->getPendingCount()) + release->getPendingCount();
             tide::TDDirector::sharedDirector()->getScheduler()->update(0);
-            wait = pending != waitingFor ? kFirstWait : std::min(wait * 2, kLongestWait);
-            waitingFor = pending;
-            idle(wait);
+            const std::size_t after = static_cast<std::size_t>(http->getPendingCount()) + release->getPendingCount();
+            // Nothing moved (a request not yet handed to the client): look again a while later.
+            wait = after != before ? kFirstWait : std::min(wait * 2, kLongestWait);
+            if (after == before) {
+                idle([wait] { std::this_thread::sleep_for(wait); });
+            }
         }
         return true;
     }
+    // A text read into values, as the road reads its reply; the processor time of the read, the
+    // values freed outside it.
+    double read(const std::string& text)
+    {
+        JsonCore::Value reply;
+        const double start = threadSeconds();
+        reply.loadFromString(text);
+        const double seconds = threadSeconds() - start;
+        reply = JsonCore::Value();
+        m_lastRead = std::chrono::steady_clock::now();
+        return seconds;
+    }
+    // The reply's text (null: none) that the waits for the server read again every kReadEvery,
+    // as on a prompt server's road reply follows reply: the JSON pool keeps the spare slabs of
+    // large trees for a short while after the last, and a stand-in on a busy machine takes most of a
+    // minute over a long reply (each of its transfer's reads waits its turn for a processor). A
+    // road would otherwise meet a pool that handed its slabs back and fault them in anew, a
+    // cost of how long the server took: the wait's, not the screen's.
+    void keepWarm(const std::string* text) { m_keepWarm = text; }
     // The benchmark whose clock stops while the stage waits for the server (null: none).
     void timeWith(benchmark::State* timed)
     {
@@ -246,6 +283,9 @@ private:
         m_scene = tide::TDScene::create();
         director->runWithScene(m_scene);
         tide::test::loadDemoData();
+        // The client gives a transfer as long as the stage waits for it.
+        tide::extension::TDHttpClient::sharedHttpClient()->setTimeoutForRead(
+            static_cast<int>(std::chrono::seconds(kLongestSettle).count()));
         m_catcher = new ReplyCatcher();
         JsonCore::Value none;
         none["monster_list"] = JsonCore::Value(JsonCore::Array());
@@ -257,13 +297,15 @@ private:
         frame();
     }
 
-    void idle(std::chrono::microseconds wait)
+    // Waits as told, the processor time it takes set apart.
+    template <typename Wait>
+    void idle(Wait wait)
     {
         if (m_timed != nullptr) {
             m_timed->PauseTiming();
         }
         const double started = threadSeconds();
-        std::this_thread::sleep_for(wait);
+        wait();
         m_idleSeconds += threadSeconds() - started;
         if (m_timed != nullptr) {
             m_timed->ResumeTiming();
@@ -272,6 +314,8 @@ private:
 
     static constexpr std::chrono::microseconds kFirstWait{100};
     static constexpr std::chrono::microseconds kLongestWait{10000};
+    static constexpr std::chrono::minutes kLongestSettle{10};
+    static constexpr std::chrono::seconds kReadEvery{2};
 
     tide::test::FileSandbox m_files;
     tide::test::StandinSession m_session;
@@ -281,6 +325,8 @@ private:
     timeval m_now{100000, 0};
     std::string m_error;
     benchmark::State* m_timed = nullptr;
+    const std::string* m_keepWarm = nullptr;
+    std::chrono::steady_clock::time_point m_lastRead;
     double m_idleSeconds = 0;
     bool m_unanswered = false;
 };
@@ -336,9 +382,10 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Printed at the program's end, per list: "ratio <list> added per entry, 10k to 100k", from the
+// Given once every run is done, per list: "ratio <list> added per entry, 10k to 100k", from the
 // best processor time of its runs at the two sizes (all rounds, the alternating ones too), and
-// the most the resident size rose while it answered at each size, over all its runs.
+// the most the resident size rose while it answered at each size, over all its runs; a rise
+// above kMostPeakMegabytes at 10,000 entries fails the program.
 class ListFigures {
 public:
     static ListFigures& get()
@@ -359,12 +406,19 @@ public:
         if (run.count == 0 || seconds < run.bestSeconds) {
             run.bestSeconds = seconds;
         }
-        if (run.count == 0 || peakMegabytes > run.highestPeak) {
-            run.highestPeak = peakMegabytes;
-        }
+        run.highestPeak = std::max(run.highestPeak, peakMegabytes);
         ++run.count;
     }
-    ~ListFigures()
+    // The rise of a road that is not timed (the first of its size in the process, the one that
+    // grows it).
+    void offerPeak(const std::string& benchmark, int count, double peakMegabytes)
+    {
+        Run& run = m_runs[benchmark + "/" + std::to_string(count)];
+        run.highestPeak = std::max(run.highestPeak, peakMegabytes);
+        ++run.untimed;
+    }
+    // The lines, as notes; a rise above its most fails the program.
+    void note() const
     {
         for (const auto& [list, benchmark, grows] : m_lists) {
             const auto small = m_runs.find(benchmark + "/10000");
@@ -377,12 +431,12 @@ public:
             const double atSmall = small->second.bestSeconds / 10000 * 1e6;
             const double added = (large->second.bestSeconds - small->second.bestSeconds) / 90000 * 1e6;
             const std::string label = list + " added per entry, 10k to 100k";
-            printf(
-                "ratio %-48s %6.2fx  (processor time; %.3f us added per entry from 10,000 to 100,000 (%.3f ms - %.3f ms) / 90,000, "
-                "%.3f us per entry at 10,000; best of %d / %d)%s%s\n",
-                label.c_str(), added / atSmall, added, large->second.bestSeconds * 1000,
+            harbour::bench::addNote(harbour::bench::formatted(
+                "ratio %-48s %6.2fx  (%s; %.3f us added per entry from 10,000 to 100,000 (%.3f ms - %.3f ms) / "
+                "90,000, %.3f us per entry at 10,000; best of %d / %d runs)%s%s",
+                label.c_str(), added / atSmall, harbour::bench::kThreadTime, added, large->second.bestSeconds * 1000,
                 small->second.bestSeconds * 1000, atSmall, large->second.count, small->second.count,
-                grows.empty() ? "" : "; what grows: ", grows.c_str());
+                grows.empty() ? "" : "; what grows: ", grows.c_str()));
         }
         for (const auto& [list, benchmark, grows] : m_lists) {
             const auto small = m_runs.find(benchmark + "/10000");
@@ -390,22 +444,31 @@ public:
             if (m_failed.count(benchmark) != 0 || small == m_runs.end() || large == m_runs.end()) {
                 continue;
             }
-            printf(
+            const bool over = small->second.highestPeak > kMostPeakMegabytes;
+            harbour::bench::addNote(harbour::bench::formatted(
                 "resident size while a reply of %s is answered: up %.1f MiB at 10,000%s, %.1f MiB at 100,000 "
-                "(the most of %d / %d runs)\n",
-                list.c_str(), small->second.highestPeak,
-                small->second.highestPeak > kMostPeakMegabytes ? " (over its 100 MiB)" : "", large->second.highestPeak,
-                small->second.count, large->second.count);
+                "(the most of %d / %d runs)",
+                list.c_str(), small->second.highestPeak, over ? " (over its 100 MiB)" : "", large->second.highestPeak,
+                small->second.count + small->second.untimed, large->second.count + large->second.untimed));
+            if (over) {
+                harbour::bench::failRun(
+                    harbour::bench::formatted("the resident size rose %.1f MiB while a reply of 10,000 %s was "
+                                              "answered, above its most of %.0f MiB",
+                                              small->second.highestPeak, list.c_str(), kMostPeakMegabytes));
+            }
         }
-        fflush(stdout);
     }
 
 private:
-    ListFigures() = default;
+    ListFigures()
+    {
+        harbour::bench::atRunsEnd([this] { note(); });
+    }
     struct Run {
         double bestSeconds = 0;
         double highestPeak = 0;
-        int count = 0;
+        int count = 0;    // timed runs
+        int untimed = 0;  // and the others
     };
     struct List {
         std::string list;
@@ -429,7 +492,48 @@ struct ListRun {
     std::function<std::string(tide::TDNode* screen, int count)> check;
 };
 
-// benchmark: the benchmark's function name, for its per-entry ratio.
+// Parses of a road's reply text set beside each road, half before it and half after: the parse
+// its whole answer is judged against, taken where the road was, so that a load that comes and
+// goes slows the one as it slows the other.
+constexpr int kParsesAroundARoad = 4;
+// The counter of the mean of those parses, in milliseconds.
+constexpr const char* kParseAroundCounter = "parse_ms";
+
+// One road: the record reset and the screen opened, then from the request to the screen's first
+// frame with the reply (timed, where timed is given: called with its timing paused), checked and
+// closed. What the screen failed to show, if anything; seconds: the main thread's processor time
+// of the road, its waits for the server left out.
+std::string answerOnce(const ListRun& list, int count, benchmark::State* timed, double& seconds, Resident& before,
+                       Resident& after)
+{
+    Stage& stage = Stage::get();
+    list.reset(count);
+    tide::TDNode* opened = list.open(count);
+    resetPeak();
+    before = resident();
+    stage.timeWith(timed);
+    const double started = threadSeconds();
+    if (timed != nullptr) {
+        timed->ResumeTiming();
+    }
+    tide::TDNode* screen = list.ask(opened);
+    if (timed != nullptr) {
+        timed->PauseTiming();
+    }
+    seconds = threadSeconds() - started - stage.idleSeconds();
+    const bool unanswered = stage.unanswered();
+    stage.timeWith(nullptr);
+    after = resident();
+    const std::string failed =
+        unanswered ? std::string("the server's reply did not come within ten minutes") : list.check(screen, count);
+    stage.close(screen);
+    return failed;
+}
+
+// benchmark: the benchmark's function name, for its per-entry ratio. Each road is set beside
+// kParsesAroundARoad parses of its reply (kParseAroundCounter). The first road of a size in the
+// process and its parses go before the timed ones, untimed (its rise of the resident size is
+// kept): the memory they grow into is faulted in once, the machine's work and no round's.
 void measure(benchmark::State& state, const ListRun& list, const std::string& benchmark)
 {
     Stage& stage = Stage::get();
@@ -440,28 +544,54 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
     }
     const ListReply made = list.reply(count);
     stage.reply(made.request, made.reply);
+    const std::string text = textOf(made.reply);
+    stage.keepWarm(&text);
+    struct Cooled {
+        ~Cooled() { Stage::get().keepWarm(nullptr); }
+    } const cooled;
+    double parsed = 0;
+    int parses = 0;
+    // The parses, the road between them (timed, where timed is given: called with its timing
+    // paused), and what the screen failed to show, if anything.
+    const auto round = [&](benchmark::State* timed, double& seconds, Resident& before, Resident& after) {
+        for (int i = 0; i < kParsesAroundARoad / 2; ++i, ++parses) {
+            parsed += stage.read(text);
+        }
+        const std::string failed = answerOnce(list, count, timed, seconds, before, after);
+        for (int i = 0; i < kParsesAroundARoad - kParsesAroundARoad / 2; ++i, ++parses) {
+            parsed += stage.read(text);
+        }
+        return failed;
+    };
+    const auto fail = [&state, &benchmark](const std::string& failed) {
+        // The time of a screen that did not answer is no figure: its list prints none.
+        ListFigures::get().fail(benchmark);
+        state.SkipWithError(("the screen did not answer: " + failed).c_str());
+    };
+    static std::set<std::string> warmed;
+    if (warmed.insert(benchmark + "/" + std::to_string(count)).second) {
+        // The road first, so that the rise of the resident size is the road's.
+        double seconds = 0;
+        Resident before;
+        Resident after;
+        const std::string failed = answerOnce(list, count, nullptr, seconds, before, after);
+        if (!failed.empty()) {
+            fail(failed);
+            return;
+        }
+        ListFigures::get().offerPeak(benchmark, count, after.peak - before.now);
+        for (int i = 0; i < kParsesAroundARoad; ++i) {
+            stage.read(text);
+        }
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        list.reset(count);
-        tide::TDNode* opened = list.open(count);
-        resetPeak();
-        const Resident before = resident();
-        stage.timeWith(&state);
-        const double started = threadSeconds();
-        state.ResumeTiming();
-        tide::TDNode* screen = list.ask(opened);
-        state.PauseTiming();
-        const double seconds = threadSeconds() - started - stage.idleSeconds();
-        const bool unanswered = stage.unanswered();
-        stage.timeWith(nullptr);
-        const Resident after = resident();
-        const std::string failed =
-            unanswered ? std::string("the server's reply did not come within a minute") : list.check(screen, count);
-        stage.close(screen);
+        double seconds = 0;
+        Resident before;
+        Resident after;
+        const std::string failed = round(&state, seconds, before, after);
         if (!failed.empty()) {
-            // The time of a screen that did not answer is no figure: its list prints none.
-            ListFigures::get().fail(benchmark);
-            state.SkipWithError(("the screen did not answer: " + failed).c_str());
+            fail(failed);
             return;
         }
         ListFigures::get().offer(benchmark, count, seconds, after.peak - before.now);
@@ -470,6 +600,7 @@ void measure(benchmark::State& state, const ListRun& list, const std::string& be
         state.ResumeTiming();
     }
     state.counters["entries"] = count;
+    state.counters[kParseAroundCounter] = parses > 0 ? parsed / parses * 1000 : 0;
 }
 
 std::string expectCount(const char* what, std::size_t shown, std::size_t expected)
@@ -886,13 +1017,14 @@ ListRun boxAwardsRun()
 
 // The lists: each one's road from the request to the screen ("BM_<name>Reply"), the check of its
 // reply beside the reply's parse ("BM_<name>Check" over "BM_<name>Parse"), and the check's share
-// at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parse of the
-// same reply measured in the same run: mostOverParse at 1,000, 10,000 and 100,000 entries is
-// the higher median of two runs when it was set (at load averages of 5 to 25 on 8 processors),
-// and a quarter more; the storehouse's at 100,000 was set again when the pool stopped sorting
-// its freed blocks (25.4x, at loads of 1 to 3). At 1,000 entries the request's fixed cost (the screen built and drawn) is most
-// of the road and its ratio to a parse of a tenth of a millisecond moves by twice from run to
-// run: it is printed, not judged (0).
+// at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parses of its
+// reply taken around each road: mostOverParse at 1,000, 10,000 and 100,000 entries. At 100,000
+// it is half again the higher median of runs at loads of 2 to 6 and of 32 on 8 processors, but
+// under 1.8 times the lower, so that a road twice as slow fails. At 10,000 it is the higher
+// median of two runs of the parse measured apart when it was set, and a quarter more. At 1,000
+// entries the request's fixed cost (the screen built and drawn) is most of the road and its ratio
+// to a parse of a tenth of a millisecond moves by twice from run to run: it is printed, not
+// judged (0).
 struct ListKind {
     const char* name;
     const char* what;  // as its lines name it
@@ -904,16 +1036,16 @@ struct ListKind {
 };
 
 const ListKind kLists[] = {
-    {"Notices", "start-up notices", noticesRun, {0, 35.4, 46.0}},
-    {"Friends", "friends", friendsRun, {0, 23.9, 7.06}},
-    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 12.0}},
-    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 31.7}},
-    {"Questions", "questions", questionsRun, {0, 16.2, 7.31}},
-    {"Messages", "messages", messagesRun, {0, 25.9, 11.7}},
-    {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 16.1}},
-    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 12.0}},
-    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 11.7}},
-    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 17.4}, false},
+    {"Notices", "start-up notices", noticesRun, {0, 35.4, 11.1}},
+    {"Friends", "friends", friendsRun, {0, 23.9, 7.60}},
+    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 10.5}},
+    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 26.5}},
+    {"Questions", "questions", questionsRun, {0, 16.2, 5.60}},
+    {"Messages", "messages", messagesRun, {0, 25.9, 5.69}},
+    {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 8.30}},
+    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 8.22}},
+    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 7.78}},
+    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 7.67}, false},
 };
 
 // The storehouse whose items' keys the table lacks is held to this much of the sound
@@ -1104,9 +1236,9 @@ const bool listsDeclared = [] {
             const std::string size = std::to_string(kSizes[at]);
             harbour::bench::addRate("reply of " + size + " " + list.what + " to the screen answering",
                                     road + "/" + size, kSizes[at] / 1000.0, "1,000 entries");
-            harbour::bench::addBoundedRatio(
+            harbour::bench::addPairedRatio(
                 harbour::bench::formatted("%s answer over parse at %dk", list.what, kSizes[at] / 1000),
-                road + "/" + size, benchmarkName(list, "Parse") + "/" + size, list.mostOverParse[at]);
+                road + "/" + size, kParseAroundCounter, list.mostOverParse[at]);
         }
         ListFigures::get().declare(list.what, road, "");
     }

@@ -1,6 +1,6 @@
 // Loading a picture file into a texture through the texture cache, on a headless GL view with
 // the game's cap on picture sides: a PNG at the cap, one a pixel over it, and a decompression
-// bomb (an 8 KB 1-bit PNG of 8192 x 8192). For each, the time of one load and the memory it
+// bomb (an 8 KiB 1-bit PNG of 8192 x 8192). For each, the time of one load and the memory it
 // takes at its peak (the process's resident high-water mark over what it held before), also
 // as a multiple of the texture's own size: a load holds the texture and as little beside it
 // as it can, and a refused picture costs neither time nor memory. The bomb is also loaded
@@ -8,8 +8,8 @@
 // whose 256 scans change nothing (a few kilobytes that would cost a pass over the picture per
 // scan), refused part of the way through its scans, against a baseline JPEG of the same size.
 // Last, pictures decoded by the image class alone with no cap set, each against a plain
-// picture of its kind and about its file's size: 1 x 1 PNGs of 100 KB (on the decoder's own
-// path and through libpng) whose image data goes on for 100 MB of zeros past the row, which is
+// picture of its kind and about its file's size: 1 x 1 PNGs of 100 KiB (on the decoder's own
+// path and through libpng) whose image data goes on for 100 MiB of zeros past the row, which is
 // not inflated, and TIFFs of a few hundred bytes claiming 8192 x 8192 over one strip or tile
 // holding 64 pixels or the first row, refused once the first part of the strip or tile read
 // falls short, or in rows of 27977 samples a pixel (224 MiB a row), refused before any room is
@@ -346,29 +346,29 @@ void decodePicture(benchmark::State& state, const std::string& bytes, bool expec
     state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024;
 }
 
-void BM_PicturePlainRGBAPNGOf100KB(benchmark::State& state)
+void BM_PicturePlainRGBAPNGOf100KiB(benchmark::State& state)
 {
     decodePicture(state, smallPictures().rgbaPNG, true);
 }
-BENCHMARK(BM_PicturePlainRGBAPNGOf100KB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PicturePlainRGBAPNGOf100KiB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void BM_Picture1x1RGBAPNGGoingOn100MB(benchmark::State& state)
+void BM_Picture1x1RGBAPNGGoingOn100MiB(benchmark::State& state)
 {
     decodePicture(state, smallPictures().rgbaPNGGoingOn, true);
 }
-BENCHMARK(BM_Picture1x1RGBAPNGGoingOn100MB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_Picture1x1RGBAPNGGoingOn100MiB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void BM_PicturePlainGreyPNGOf100KB(benchmark::State& state)
+void BM_PicturePlainGreyPNGOf100KiB(benchmark::State& state)
 {
     decodePicture(state, smallPictures().greyPNG, true);
 }
-BENCHMARK(BM_PicturePlainGreyPNGOf100KB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PicturePlainGreyPNGOf100KiB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void BM_Picture1x1GreyPNGGoingOn100MB(benchmark::State& state)
+void BM_Picture1x1GreyPNGGoingOn100MiB(benchmark::State& state)
 {
     decodePicture(state, smallPictures().greyPNGGoingOn, true);
 }
-BENCHMARK(BM_Picture1x1GreyPNGGoingOn100MB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_Picture1x1GreyPNGGoingOn100MiB)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 void BM_PicturePlain16x16TIFF(benchmark::State& state)
 {
@@ -414,10 +414,10 @@ BENCHMARK(BM_PictureTIFFClaiming8192InRowsOf27977Samples)->Unit(benchmark::kMicr
 
 }  // namespace
 
-HARBOUR_BENCH_RATIO("1x1 RGBA PNG of 100 KB going on for 100 MB vs a plain RGBA PNG of 100 KB",
-                    "BM_Picture1x1RGBAPNGGoingOn100MB", "BM_PicturePlainRGBAPNGOf100KB");
-HARBOUR_BENCH_RATIO("1x1 grey PNG (libpng) of 100 KB going on for 100 MB vs a plain grey one of 100 KB",
-                    "BM_Picture1x1GreyPNGGoingOn100MB", "BM_PicturePlainGreyPNGOf100KB");
+HARBOUR_BENCH_RATIO("1x1 RGBA PNG of 100 KiB going on for 100 MiB vs a plain RGBA PNG of 100 KiB",
+                    "BM_Picture1x1RGBAPNGGoingOn100MiB", "BM_PicturePlainRGBAPNGOf100KiB");
+HARBOUR_BENCH_RATIO("1x1 grey PNG (libpng) of 100 KiB going on for 100 MiB vs a plain grey one of 100 KiB",
+                    "BM_Picture1x1GreyPNGGoingOn100MiB", "BM_PicturePlainGreyPNGOf100KiB");
 HARBOUR_BENCH_RATIO("TIFF of 134 bytes claiming 8192x8192, refused, vs a plain 16x16 one",
                     "BM_PictureTIFFClaiming8192Over64Pixels", "BM_PicturePlain16x16TIFF");
 HARBOUR_BENCH_RATIO("grey TIFF of 154 bytes claiming 8192x8192, its strip holding row 0, refused, vs a plain 16x16 one",
@@ -434,4 +434,4 @@ HARBOUR_BENCH_COUNTER_BUDGET("peak memory of the RGBA TIFF claiming 8192x8192 ov
                              "BM_PictureRGBATIFFClaiming8192OverItsFirstRow", "peak_MiB", 4, "MiB");
 HARBOUR_BENCH_RATIO("JPEG at the cap in 256 empty scans, refused, vs a baseline one", "BM_PictureJPEGInEmptyScans",
                     "BM_PictureJPEGAtTheCap");
-HARBOUR_BENCH_BUDGET("JPEG of a few KB at the cap in 256 empty scans", "BM_PictureJPEGInEmptyScans", 0.1);
+HARBOUR_BENCH_BUDGET("JPEG of a few KiB at the cap in 256 empty scans", "BM_PictureJPEGInEmptyScans", 0.1);

@@ -56,10 +56,10 @@
 
 namespace {
 
-constexpr int kReplySizesMB[] = {1, 2, 4, 8};
-constexpr double kBudgetSecondsPerMB = 0.1;
+constexpr int kReplySizesMiB[] = {1, 2, 4, 8};
+constexpr double kBudgetSecondsPerMiB = 0.1;
 // Most the whole answer (parse, check, merge and the player step's load) may take over its
-// parse alone at each size of kReplySizesMB: the median of five runs when it was set (4.38x,
+// parse alone at each size of kReplySizesMiB: the median of five runs when it was set (4.38x,
 // 4.15x, 3.07x and 2.77x, every entry of the grown load merged, at load averages of 1 to 14 on
 // 8 processors), and a quarter more.
 constexpr double kMostAnswerOverParse[] = {5.48, 5.19, 3.84, 3.46};
@@ -447,7 +447,7 @@ void BM_ReplyWhole(benchmark::State& state)
 void atEveryReplySize(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(0.5);
-    for (int megabytes : kReplySizesMB) {
+    for (int megabytes : kReplySizesMiB) {
         benchmark->Arg(megabytes);
     }
 }
@@ -653,13 +653,13 @@ void BM_ReplyWholeCold(benchmark::State& state)
         }
         state.SetIterationTime(last.cold.whole());
     }
-    const double perMB = 1000.0 / textMegabytes;
-    state.counters["cold_cpu_ms_per_MiB"] = last.cold.whole() * perMB;
-    state.counters["warm_cpu_ms_per_MiB"] = last.warm * perMB;
-    state.counters["decipher_cpu_ms_per_MiB"] = last.cold.decipher * perMB;
-    state.counters["parse_cpu_ms_per_MiB"] = last.cold.parse * perMB;
-    state.counters["merge_cpu_ms_per_MiB"] = last.cold.merge * perMB;
-    state.counters["free_cpu_ms_per_MiB"] = last.cold.free * perMB;
+    const double perMiB = 1000.0 / textMegabytes;
+    state.counters["cold_cpu_ms_per_MiB"] = last.cold.whole() * perMiB;
+    state.counters["warm_cpu_ms_per_MiB"] = last.warm * perMiB;
+    state.counters["decipher_cpu_ms_per_MiB"] = last.cold.decipher * perMiB;
+    state.counters["parse_cpu_ms_per_MiB"] = last.cold.parse * perMiB;
+    state.counters["merge_cpu_ms_per_MiB"] = last.cold.merge * perMiB;
+    state.counters["free_cpu_ms_per_MiB"] = last.cold.free * perMiB;
     state.counters["resident_before_MiB"] = last.residentBefore;
     state.counters["resident_after_MiB"] = last.residentAfter;
     state.counters["resident_trimmed_MiB"] = last.residentTrimmed;
@@ -670,7 +670,7 @@ void BM_ReplyWholeCold(benchmark::State& state)
 void coldAtEveryReplySize(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-    for (int megabytes : kReplySizesMB) {
+    for (int megabytes : kReplySizesMiB) {
         benchmark->Arg(megabytes);
     }
 }
@@ -678,8 +678,8 @@ void coldAtEveryReplySize(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_ReplyWholeCold)->Apply(coldAtEveryReplySize);
 
 const bool replyRatesDeclared = [] {
-    for (std::size_t at = 0; at < std::size(kReplySizesMB); ++at) {
-        const int megabytes = kReplySizesMB[at];
+    for (std::size_t at = 0; at < std::size(kReplySizesMiB); ++at) {
+        const int megabytes = kReplySizesMiB[at];
         const std::string size = std::to_string(megabytes);
         const std::string suffix = "/" + size;
         const std::string label = " of a " + size + " MiB player load";
@@ -694,7 +694,7 @@ const bool replyRatesDeclared = [] {
         harbour::bench::addRate("whole reply" + label, "BM_ReplyWhole" + suffix, megabytes, "MiB");
         // A fresh process each run: judged on the median.
         harbour::bench::addMedianBudget("whole reply cold" + label, "BM_ReplyWholeCold" + suffix,
-                                        kBudgetSecondsPerMB * megabytes, "the child's processor time");
+                                        kBudgetSecondsPerMiB * megabytes, "the child's processor time");
     }
     return true;
 }();

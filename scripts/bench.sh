@@ -15,40 +15,58 @@
 # rasterizing.
 #
 # A program whose benchmark went wrong (a road that did not play through, a screen that did not
-# answer) names it and ends with a non-zero status. Every program still runs; the script then
-# names each one that failed and exits with status 1.
+# answer) or whose figure broke its bound names it last and ends with a non-zero status. Every
+# program still runs; the script then names each one that failed, with what it named, and exits
+# with status 1. A filter that matches nothing in any program fails it too, named.
 #
 # JOBS (default: the number of processors) sets how many compilers run at once.
+# HARBOUR_BUILD=DIR runs the programs already built in DIR/bench instead: no package check, no
+# configuring, no building.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD="$ROOT/build/bench"
-JOBS="${JOBS:-$(nproc)}"
-if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
-  echo "bench.sh: JOBS must be a positive number, not '$JOBS'" >&2
-  exit 2
+
+if [ -n "${HARBOUR_BUILD:-}" ]; then
+  BUILD="$(cd "$HARBOUR_BUILD" && pwd)"
+else
+  BUILD="$ROOT/build/bench"
+  JOBS="${JOBS:-$(nproc)}"
+  if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then
+    echo "bench.sh: JOBS must be a positive number, not '$JOBS'" >&2
+    exit 2
+  fi
+
+  "$ROOT/scripts/deps.sh"
+
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
+  cmake --build "$BUILD" --parallel "$JOBS" --target benchmarks
 fi
 
-"$ROOT/scripts/deps.sh"
+programs=("$BUILD"/bench/bench_*)
+if [ ! -e "${programs[0]}" ]; then
+  echo "bench.sh: no benchmark program in $BUILD/bench" >&2
+  exit 1
+fi
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHARBOUR_TESTS=ON >/dev/null
-cmake --build "$BUILD" --parallel "$JOBS" --target benchmarks
-
-# A program in which the filter matches nothing says so; a filter that matches nothing in any
-# program fails the script, named.
+# Each program's output, its failures (on standard error) in their place after its figures.
 output="$(mktemp)"
 trap 'rm -f "$output"' EXIT
 failed=()
 matched=0
-for program in "$BUILD"/bench/bench_*; do
-  echo "== $(basename "$program")"
+for program in "${programs[@]}"; do
+  name="$(basename "$program")"
+  echo "== $name"
   set +e
-  "$program" "$@" | tee "$output"
+  "$program" "$@" 2>&1 | tee "$output"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ]; then
-    failed+=("$(basename "$program") (status $status)")
+    failed+=("$name (status $status)")
+    while IFS= read -r line; do
+      failed+=("  $line")
+    done < <(grep -F "$name: FAILED: " "$output" || true)
   fi
+  # A program in which the filter matches nothing says so.
   if ! grep -q ": no benchmark matches the filter '" "$output"; then
     matched=1
   fi
@@ -63,6 +81,7 @@ if [ "$matched" -eq 0 ]; then
   failed+=("the filter '$filter' matches no benchmark of any program")
 fi
 if [ "${#failed[@]}" -gt 0 ]; then
-  echo "bench.sh: failed: ${failed[*]}" >&2
+  echo "bench.sh: failed:" >&2
+  printf '%s\n' "${failed[@]}" | sed 's/^/  /' >&2
   exit 1
 fi

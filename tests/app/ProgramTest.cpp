@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,13 @@ TEST(ProgramTest, AScriptsMemoryLineLogsWhatHoldsTheProgramsMemoryHolderByHolder
         at = outcome.output.find(line, at);
         ASSERT_NE(at, std::string::npos) << outcome.output;
     }
-    EXPECT_EQ(outcome.output.find("memory: textures kept by the cache: 0.00 MB in 0 "), std::string::npos);
-    EXPECT_EQ(outcome.output.find("memory: layouts kept, the running scene's nodes: 0.00 MB in 0 "), std::string::npos);
+    // Their sizes in MiB, and neither of them empty.
+    for (const char* line :
+         {"memory: textures kept by the cache: ", "memory: layouts kept, the running scene's nodes: "}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(std::regex_search(outcome.output, std::regex(std::string(line) + "[0-9]+\\.[0-9]{2} MiB in [1-9]")))
+            << outcome.output;
+    }
 }
 
 TEST(ProgramTest, MistakesOnTheCommandLineAreRefusedWithTheReason)
