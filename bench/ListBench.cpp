@@ -1020,8 +1020,10 @@ ListRun boxAwardsRun()
 // at the goal's size ("BM_<name>CheckShare"). The road is judged as a ratio of the parses of its
 // reply taken around each road: mostOverParse at 1,000, 10,000 and 100,000 entries. At 100,000
 // it is half again the higher median of runs at loads of 2 to 6 and of 32 on 8 processors, but
-// under 1.8 times the lower, so that a road twice as slow fails. At 10,000 it is the higher
-// median of two runs of the parse measured apart when it was set, and a quarter more. At 1,000
+// under 1.8 times the lower, so that a road twice as slow fails. At 10,000 it is half again the
+// higher median of a run at load 1 and one at load 27 (the arena ranking's earlier bound, lower,
+// held in both): a road twice as slow fails but for the box awards, whose figure at 10,000 rises
+// by twice under load and is held at 100,000 instead. At 1,000
 // entries the request's fixed cost (the screen built and drawn) is most of the road and its ratio
 // to a parse of a tenth of a millisecond moves by twice from run to run: it is printed, not
 // judged (0).
@@ -1036,16 +1038,16 @@ struct ListKind {
 };
 
 const ListKind kLists[] = {
-    {"Notices", "start-up notices", noticesRun, {0, 35.4, 11.1}},
-    {"Friends", "friends", friendsRun, {0, 23.9, 7.60}},
-    {"Ladder", "ladder opponents", ladderRun, {0, 68.4, 10.5}},
-    {"Storehouse", "storehouse items", storehouseRun, {0, 25.3, 26.5}},
-    {"Questions", "questions", questionsRun, {0, 16.2, 5.60}},
-    {"Messages", "messages", messagesRun, {0, 25.9, 5.69}},
+    {"Notices", "start-up notices", noticesRun, {0, 16.2, 11.1}},
+    {"Friends", "friends", friendsRun, {0, 11.7, 7.60}},
+    {"Ladder", "ladder opponents", ladderRun, {0, 48.5, 10.5}},
+    {"Storehouse", "storehouse items", storehouseRun, {0, 21.4, 26.5}},
+    {"Questions", "questions", questionsRun, {0, 4.60, 5.60}},
+    {"Messages", "messages", messagesRun, {0, 15.5, 5.69}},
     {"ArenaRanking", "arena ranking", arenaRankingRun, {0, 13.4, 8.30}},
-    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 12.5, 8.22}},
-    {"BoxAwards", "box awards", boxAwardsRun, {0, 22.8, 7.78}},
-    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 35.4, 7.67}, false},
+    {"DockTargets", "dock raid targets", dockTargetsRun, {0, 4.50, 8.22}},
+    {"BoxAwards", "box awards", boxAwardsRun, {0, 13.7, 7.78}},
+    {"UnknownItems", "storehouse items the table lacks", unknownItemsRun, {0, 6.70, 7.67}, false},
 };
 
 // The storehouse whose items' keys the table lacks is held to this much of the sound
@@ -1208,7 +1210,9 @@ const bool listsDeclared = [] {
                                          [&list, road](benchmark::State& state) { measure(state, list.run(), road); })
                 ->Arg(count)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(count <= 1000 ? 8 : count <= 10000 ? 3 : 1);
+                ->Iterations(count <= 1000    ? 8
+                             : count <= 10000 ? 3
+                                              : 1);
         }
     }
     // A size's parse, then its check: the reply they share is made once.
