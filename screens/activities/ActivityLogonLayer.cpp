@@ -35,8 +35,6 @@ constexpr float kBodyY = 320;
 constexpr int kWonMark = 10;
 constexpr int kTurnedMark = 11;
 constexpr int kFaceDownMarks[] = {12, 13};
-// The prize's name and amount on the card's face (body 1/7) keep within the card.
-constexpr float kPrizeWidth = 106;
 
 // The body's named paths: the day markers (child 0's children 1 to 3) and the cards' places
 // (children 1 to 9).
@@ -180,7 +178,6 @@ void ActivityLogonLayer::revealCard(int number, const RecordView& award)
         return;
     }
     fillAwardCell(kView, card->node, award, award_cell_styles::kLogon);
-    fitNodeWidth(nodeAtPath(card->node, {0, 1, 7}), kPrizeWidth);
     card->award = JsonCore::Value(award.asObject());
 }
 

@@ -113,6 +113,8 @@ void ChapterInterfaceLayer::bindings(Bindings<ChapterInterfaceLayer>& b)
     b.member("BattleValLabel", &ChapterInterfaceLayer::m_battleValLabel);
     b.member("CurrPowerValueLabel", &ChapterInterfaceLayer::m_currPowerValueLabel);
     b.member("BoxNode", &ChapterInterfaceLayer::m_boxNode);
+    b.member("PassAwardBox", &ChapterInterfaceLayer::m_passAwardBox);
+    b.member("PerfectAwardBox", &ChapterInterfaceLayer::m_perfectAwardBox);
     b.member("TaskBoxes", &ChapterInterfaceLayer::m_taskBoxes);
     b.member("LeftButton", &ChapterInterfaceLayer::m_leftButton);
     b.member("RightButton", &ChapterInterfaceLayer::m_rightButton);
@@ -209,10 +211,8 @@ void ChapterInterfaceLayer::updateTaskBoxes()
 void ChapterInterfaceLayer::updateAwardBoxes()
 {
     const RecordView held = RecordView(playerRecord().chapters)[chapterKey()];
-    for (const int box : {MissionBoxLayer::kPassAward, MissionBoxLayer::kPerfectAward}) {
-        showBoxStatus(nodeAtPath(m_boxNode.get(), {box}),
-                      chapter_interface::chapterAwardStatusOf(held, box == MissionBoxLayer::kPerfectAward));
-    }
+    showBoxStatus(m_passAwardBox.get(), chapter_interface::chapterAwardStatusOf(held, false));
+    showBoxStatus(m_perfectAwardBox.get(), chapter_interface::chapterAwardStatusOf(held, true));
 }
 
 void ChapterInterfaceLayer::updateMenuHints()

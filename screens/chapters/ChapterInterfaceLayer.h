@@ -127,6 +127,9 @@ private:
     Retained<tide::TDLabelTTF> m_currPowerValueLabel;
     // The task boxes (0) and the pass and perfect award boxes (4, 5).
     Retained<tide::TDNode> m_boxNode;
+    // The chapter's pass and perfect award boxes, under the box node.
+    Retained<tide::TDNode> m_passAwardBox;
+    Retained<tide::TDNode> m_perfectAwardBox;
     // The task boxes 0 to 3 (closed 0, opened 1, the menu 2, highlights 3 and 4) and their labels
     // 5 to 7.
     Retained<tide::TDNode> m_taskBoxes;

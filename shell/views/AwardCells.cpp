@@ -172,6 +172,9 @@ AwardLook fillAwardCell(const char* view, TDNode* cell, const RecordView& award,
             name += " x" + std::to_string(award["num"].asInt());
         }
         setNodeText(label, name);
+        if (style.nameWidth > 0) {
+            fitNodeWidth(label, style.nameWidth);
+        }
     }
     setMenuPriority(view, cell, style.menuTouchPriority);
     return look;

@@ -107,6 +107,8 @@ struct AwardCellStyle {
     AwardNamePlace name = AwardNamePlace::None;
     // The cell's menu (0/2) is given this touch priority; left as it is when empty.
     std::optional<int> menuTouchPriority;
+    // The widest the written name may stand; a longer one shrinks to it (0: as it comes).
+    float nameWidth = 0;
 };
 
 // The styles the screens' cells are filled in, by the screens that use them.
@@ -117,9 +119,14 @@ inline constexpr AwardCellStyle kDailyTask{UnknownAward::AsItem, AwardFallback::
 // ActivityGradeRewardLayer.
 inline constexpr AwardCellStyle kGradeReward{UnknownAward::AsItem, AwardFallback::ItemNothing, AwardCount::Text,
                                              AwardNamePlace::None, std::nullopt};
-// ActivityLogonLayer: the card shows no count of its own, so its name carries it.
-inline constexpr AwardCellStyle kLogon{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::AfterName,
-                                       AwardNamePlace::IconGroupLabel7, std::nullopt};
+// ActivityLogonLayer: the card shows no count of its own, so its name carries it, kept within
+// the card.
+inline constexpr AwardCellStyle kLogon{UnknownAward::FirstFrame,
+                                       AwardFallback::CardNothing,
+                                       AwardCount::AfterName,
+                                       AwardNamePlace::IconGroupLabel7,
+                                       std::nullopt,
+                                       106};
 // FirstRechargeLayer, ExChangeLayer.
 inline constexpr AwardCellStyle kFirstRecharge{UnknownAward::FirstFrame, AwardFallback::CardNothing, AwardCount::Text,
                                                AwardNamePlace::None, std::nullopt};
