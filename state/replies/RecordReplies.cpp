@@ -284,7 +284,7 @@ ReplyShapePtr achievementShape()
     const ReplyShapePtr grade = takenWhole(object({
         field("status", integer()),
         field("is_gain", integer()),
-        field("num", count()),
+        field("num", integer()),
     }));
     return object({
         field("1", grade),
@@ -381,9 +381,11 @@ ReplyShapePtr activityShape(bool load)
                          })),
         // Its "cash" keeps its sign and its text: the first recharge reads either.
         field("first_deposit", object({field("status", integer())})),
-        // VIP level to the state of its pack (4: bought).
-        field("vip_bag", keyed(IdForm::Integer, integer())),
-        field("login_bag", keyed(IdForm::Integer, takenWhole(object({field("status", integer())})))),
+        // VIP level to the state of its pack (4: bought). Of these two only the first entry is
+        // applied: one that does not read leaves the map out whole, so that no later entry
+        // stands in its place.
+        field("vip_bag", takenWhole(keyed(IdForm::Integer, integer()))),
+        field("login_bag", takenWhole(keyed(IdForm::Integer, takenWhole(object({field("status", integer())}))))),
         field("holiday",
               object({
                   dateField("starttime"),
@@ -421,7 +423,7 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                            // The ladder may give "not ranked" below zero.
                            field("rank", integer()),
                            // The honour shop's exchanges left, by goods, replaced whole.
-                           field("shop_info", takenWhole(keyed(IdForm::Text, count()))),
+                           field("shop_info", takenWhole(keyed(IdForm::Text, integer()))),
                        })),
         field("sea", object({
                          field("is_auto", integer()),
@@ -431,10 +433,11 @@ ReplyShapePtr moduleShape(ReplyShapePtr dailyTasks)
                          field("reset_times", count()),
                          field("max_reset_times", count()),
                      })),
-        field("friendship", keyed(IdForm::Integer, takenWhole(object({
-                                                       field("is_unlock", integer()),
-                                                       field("card_id", id(IdForm::Integer)),
-                                                   })))),
+        // Only its first entry is applied, as the bags' above.
+        field("friendship", takenWhole(keyed(IdForm::Integer, takenWhole(object({
+                                                                  field("is_unlock", integer()),
+                                                                  field("card_id", id(IdForm::Integer)),
+                                                              }))))),
     });
 }
 

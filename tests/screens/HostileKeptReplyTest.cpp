@@ -302,7 +302,7 @@ TEST_F(HostileReplyTest, WhatAScreenKeepsOfAReplyIsReadSoundlyAndAsksForNothingI
          "rmatch.buy",
          "{'code':0,'data':{'error':0},'notice':{'module':{'match':{'shop_info':{'honor_1':'3','honor_2':0}}}}}",
          [this] { EXPECT_TRUE(sendForMerge("rmatch.buy")); },
-         {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not a count; the value held stays)"},
+         {R"(rmatch.buy notice "module" "match" "shop_info" is "3", not an integer; the value held stays)"},
          shopShowsHeld},
         {"pvp: the honour shop's exchanges left told as a list",
          "rmatch.buy",

@@ -709,6 +709,22 @@ TEST_F(ReplyMergeTest, AnEndTimeIsTakenWhenTheReplyIsAppliedAndStaysWhenTheClock
     EXPECT_EQ(kNow + 3600, Value(record().tavern)["enlist_cd_endtime"].getInt());
 }
 
+// Of the bags and the friendships only a notice's first entry is applied: a first entry that does
+// not read leaves each map as held, and no later entry takes its place.
+TEST_F(ReplyMergeTest, ABagOrFriendshipWhoseFirstEntryDoesNotReadLeavesTheHeldOnes)
+{
+    loadFixturePlayer();
+    const Value notice = json(
+        "{'act':{'vip_bag':{'1':'x','2':0},'login_bag':{'1':{'status':'x'},'2':{'status':0}}},"
+        "'module':{'friendship':{'1':{'is_unlock':'x'},'2':{'is_unlock':1,'card_id':0}}}}");
+    const std::string logged = sendReply("test.bags", Value(JsonCore::Object()), notice);
+    EXPECT_NE(std::string::npos, logged.find(R"(notice "act" "vip_bag" is "x", not an integer; the value held stays)"))
+        << logged;
+    EXPECT_EQ(R"({"1":0,"2":4})", text(record().vipBag));
+    EXPECT_EQ(R"({"1":{"status":1}})", text(record().loginBag));
+    EXPECT_EQ(R"({"card_id":0,"is_unlock":0})", text(Value(entry(record().modules, "friendship"))["2"]));
+}
+
 TEST_F(ReplyMergeTest, AChapterANoticeOpensPassesTheRoadUnderItsKeyAndIsReportedOpened)
 {
     loadFixturePlayer();
