@@ -1,7 +1,5 @@
 #include "screens/social/FriendSousuoLayer.h"
 
-#include <cstdio>
-#include <ctime>
 #include <string>
 #include <utility>
 
