@@ -143,20 +143,10 @@ std::string PlayerBook::roleIdOf(const json& data)
     return toText(member(member(data, "base"), "role_id"));
 }
 
-const PlayerBook::Player* PlayerBook::servedBefore(const json& data) const
-{
-    const std::string roleId = roleIdOf(data);
-    const auto found = roleId.empty() ? m_players.end() : m_players.find(roleId);
-    if (found == m_players.end() || !found->second.record.is_object() || found->second.origin != data) {
-        return nullptr;
-    }
-    return &found->second;
-}
-
 json PlayerBook::loadOf(const json& data, long long now) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const Player* player = servedBefore(data);
+    const Player* player = servedBefore(m_players, data);
     if (player == nullptr) {
         return json();
     }
@@ -168,9 +158,9 @@ json PlayerBook::loadOf(const json& data, long long now) const
 void PlayerBook::start(const json& origin, const json& data, const json& notice, long long now)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (const Player* player = servedBefore(origin)) {
+    if (Player* player = servedBefore(m_players, origin)) {
         // What he did stands, and his first load's notice was taken then.
-        m_current = const_cast<Player*>(player);
+        m_current = player;
         return;
     }
     const std::string roleId = roleIdOf(data);

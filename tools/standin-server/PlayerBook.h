@@ -63,8 +63,18 @@ private:
 
     // The player the data of a load names: his role id; "" when it has none.
     static std::string roleIdOf(const nlohmann::json& data);
-    // The player served before whom a load of that data goes on with; null when there is none.
-    const Player* servedBefore(const nlohmann::json& data) const;
+    // The player of players served before whom a load of that data goes on with; null when there
+    // is none. Of the book's players, as they are or as they are read.
+    template <typename Players>
+    static auto servedBefore(Players& players, const nlohmann::json& data) -> decltype(&players.begin()->second)
+    {
+        const std::string roleId = roleIdOf(data);
+        const auto found = roleId.empty() ? players.end() : players.find(roleId);
+        if (found == players.end() || !found->second.record.is_object() || found->second.origin != data) {
+            return nullptr;
+        }
+        return &found->second;
+    }
 
     mutable std::mutex m_mutex;
     // The players served in this run, by role id.
